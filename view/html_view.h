@@ -1,0 +1,67 @@
+// The HTML editing view as the rest of the program sees it: exactly the
+// operations that the commands ask of the page, nothing of the engine.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+class QWidget;
+
+namespace quillem {
+
+// A call into the page failed or did not answer in time. Its message is
+// meant for the standard error box.
+class ViewError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Names an element that the view keeps for the program. It stays valid after
+// its element has left the page: writing styles to it then changes nothing
+// that is shown.
+struct ElementHandle {
+    int id = 0;
+    friend bool operator==(ElementHandle, ElementHandle) = default;
+};
+
+class HtmlView : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~HtmlView() override = default;
+
+    virtual QWidget* widget() = 0;
+
+    // Starts loading url; documentComplete follows when the load has finished.
+    virtual void navigate(const QString& url) = 0;
+    // Turns editing of the current document on ("ON") or off.
+    virtual void setDesignMode(const QString& mode) = 0;
+
+    // The body's mark-up, and replacing it at once.
+    virtual QString bodyInnerHtml() = 0;
+    virtual void setBodyInnerHtml(const QString& html) = 0;
+
+    // One of "UNDO", "Copy", "Cut", "Paste", "Delete", "SelectAll", acting
+    // on the selection or the undo history of the page.
+    virtual void execCommand(const QString& name) = 0;
+
+    // The index-th font element of the page in document order, counted from
+    // 0, or nothing when the page has fewer.
+    virtual std::optional<ElementHandle> fontElement(int index) = 0;
+    // Scrolls the element so that its top is at the top of the view.
+    virtual void scrollIntoView(ElementHandle element) = 0;
+    // An inline style property by its script name ("borderBottomStyle",
+    // "backgroundColor", ...): empty when unset; writing "" unsets it.
+    virtual QString styleProperty(ElementHandle element, const QString& name) = 0;
+    virtual void setStyleProperty(ElementHandle element, const QString& name, const QString& value) = 0;
+    // Lets the view forget an element the program no longer holds.
+    virtual void releaseElement(ElementHandle element) = 0;
+
+signals:
+    void documentComplete();
+};
+
+}  // namespace quillem

@@ -1,16 +1,45 @@
 #include "checker/common_tree.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace quillem {
 
+namespace {
+// Enough for the built-in grammars' forest; more comes from the heap.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+constexpr std::size_t kBlockSize = 3 * kLargePage;
+}  // namespace
+
+LargePages::LargePages() {
+    FData = std::aligned_alloc(kLargePage, kBlockSize);
+    if (FData == nullptr) throw std::bad_alloc();
+    FSize = kBlockSize;
+#if defined(MADV_HUGEPAGE)
+    ::madvise(FData, FSize, MADV_HUGEPAGE);  // a hint; without it 4 KiB pages serve
+#endif
+}
+
+LargePages::~LargePages() { std::free(FData); }
+
 CommonTree& TreeArena::Make(CommonTree* AParent) {
-    return FNodes.emplace_back(AParent);
+    return FNodes.emplace_back(AParent, &FMemory);
 }
 
 std::vector<std::u16string_view> SplitText(std::u16string_view text, char16_t sep) {
     std::vector<std::u16string_view> pieces;
+    SplitText(text, sep, pieces);
+    return pieces;
+}
+
+void SplitText(std::u16string_view text, char16_t sep, std::vector<std::u16string_view>& pieces) {
+    pieces.clear();
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t at = text.find(sep, start);
@@ -21,7 +50,6 @@ std::vector<std::u16string_view> SplitText(std::u16string_view text, char16_t se
         pieces.push_back(text.substr(start, at - start));
         start = at + 1;
     }
-    return pieces;
 }
 
 // Quicksort around the middle element, the left part by recursion and the
@@ -154,7 +182,9 @@ void CommonChar::ParserChars(CommonTree& acmm, std::span<const std::u16string> a
         ~Nesting() { --depth; }
     } nesting{++FDepth};
     if (FDepth > kMaxDepth) throw GrammarError("nonterminal nested too deeply");
-    const std::vector<std::u16string_view> alternatives = SplitText(astrs[idx], u'|');
+    if (FSplits.size() < static_cast<std::size_t>(FDepth)) FSplits.resize(static_cast<std::size_t>(FDepth));
+    std::vector<std::u16string_view>& alternatives = FSplits[static_cast<std::size_t>(FDepth) - 1];
+    SplitText(astrs[idx], u'|', alternatives);
     acmm.Reserve(acmm.Count() + alternatives.size());
     for (std::u16string_view p : alternatives) {
         if (p.empty()) throw GrammarError("empty alternative");

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory_resource>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,8 @@ public:
 // nodes and the list of first-level trees are such lists.
 class TreeList {
 public:
+    explicit TreeList(std::pmr::memory_resource* memory = std::pmr::get_default_resource()) : FItems(memory) {}
+
     std::size_t Count() const noexcept { return FItems.size(); }
     CommonTree& operator[](std::size_t index) const noexcept { return *FItems[index]; }
     void Add(CommonTree& item) { FItems.push_back(&item); }
@@ -37,17 +40,37 @@ protected:
     std::span<CommonTree*> MutableItems() noexcept { return FItems; }
 
 private:
-    std::vector<CommonTree*> FItems;
+    std::pmr::vector<CommonTree*> FItems;
 };
 
-// Owns every node of one forest; nodes never move and are released together.
+// One zeroed block of memory that the system may back with large pages: the
+// forest touches a few megabytes once, and faulting them in 4 KiB pages costs
+// more than building it.
+class LargePages {
+public:
+    LargePages();
+    ~LargePages();
+    LargePages(const LargePages&) = delete;
+    LargePages& operator=(const LargePages&) = delete;
+    void* data() const noexcept { return FData; }
+    std::size_t size() const noexcept { return FSize; }
+
+private:
+    void* FData = nullptr;
+    std::size_t FSize = 0;
+};
+
+// Owns every node of one forest and their child lists; nodes never move and
+// are released together, so no node is freed on its own.
 class TreeArena {
 public:
     CommonTree& Make(CommonTree* AParent);
     std::size_t Size() const noexcept { return FNodes.size(); }
 
 private:
-    std::deque<CommonTree> FNodes;
+    LargePages FBlock;
+    std::pmr::monotonic_buffer_resource FMemory{FBlock.data(), FBlock.size()};
+    std::pmr::deque<CommonTree> FNodes{&FMemory};
 };
 
 // Sorts one list of node references in place, ascending by FChar (unsigned
@@ -57,7 +80,8 @@ void SortItems(std::span<CommonTree*> items) noexcept;
 // One node. The node is its own list of children.
 class CommonTree : public TreeList {
 public:
-    explicit CommonTree(CommonTree* AParent) noexcept : FParent(AParent) {}
+    // Children are kept in memory, which must outlive the node.
+    CommonTree(CommonTree* AParent, std::pmr::memory_resource* memory) : TreeList(memory), FParent(AParent) {}
     CommonTree(const CommonTree&) = delete;
     CommonTree& operator=(const CommonTree&) = delete;
 
@@ -116,10 +140,13 @@ private:
     static constexpr int kMaxDepth = 16;
     TreeArena FArena;
     int FDepth = 0;
+    std::deque<std::vector<std::u16string_view>> FSplits;  // one per nesting level, reused
 };
 
 // Splits text at sep: empty pieces before a leading separator or between
 // two adjacent ones are kept, the empty piece after a final one is not.
 std::vector<std::u16string_view> SplitText(std::u16string_view text, char16_t sep);
+// The same, into pieces (emptied first), so a caller can reuse its storage.
+void SplitText(std::u16string_view text, char16_t sep, std::vector<std::u16string_view>& pieces);
 
 }  // namespace quillem

@@ -4,15 +4,21 @@
 
 namespace quillem {
 
-CommonUtil::CommonUtil() {
-    for (int n = 1; n <= kGrammarCount; ++n) FChars.Parser(GetGrammar(n));
-    FChars.SortChar();
+namespace {
+
+const CommonChar& Expand(CommonChar& forest) {
+    for (int n = 1; n <= kGrammarCount; ++n) forest.Parser(GetGrammar(n));
+    forest.SortChar();
+    return forest;
 }
 
+}  // namespace
+
+CommonUtil::CommonUtil() : FIndex(Expand(FChars)) {}
+
 bool CommonUtil::checkfont(std::u16string_view astr) const noexcept {
-    if (astr.empty()) return false;
-    const CommonTree* tree = FChars.GetTree(astr);
-    return tree != nullptr && tree->Contains(astr);
+    // Same answer as GetTree(astr)->Contains(astr), in one step per code unit.
+    return FIndex.Contains(astr);
 }
 
 }  // namespace quillem

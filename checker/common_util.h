@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "checker/common_tree.h"
+#include "checker/syllable_index.h"
 
 namespace quillem {
 
@@ -26,6 +27,7 @@ public:
 
 private:
     CommonChar FChars;
+    SyllableIndex FIndex;  // compiled from FChars once it is complete
 };
 
 }  // namespace quillem

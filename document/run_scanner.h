@@ -1,1 +1,56 @@
+// The command-line checker's reader: cuts a UTF-8 text into the runs that
+// the check pass would put to the checker, as the bytes arrive, and tells
+// where each run starts.
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quillem {
+
+// Where a run starts: line and column counted from 1; a line ends at CR LF,
+// a lone CR or a lone LF, and the column counts characters (code points).
+struct TextPlace {
+    std::uint64_t line = 1;
+    std::uint64_t column = 1;
+    friend bool operator==(const TextPlace&, const TextPlace&) = default;
+};
+
+// Reads text as the Open command does: strict UTF-8, one leading byte-order
+// mark skipped, and the text ends at its first U+0000 (what follows is still
+// checked for UTF-8 but yields no runs). Memory stays at one run, whatever
+// the size of the text.
+class RunScanner {
+public:
+    using RunHandler = std::function<void(std::u16string_view run, TextPlace start)>;
+
+    explicit RunScanner(RunHandler onRun) : FOnRun(std::move(onRun)) {}
+
+    // Takes the next piece of the text; a character may be split between
+    // pieces. Calls onRun for every run that the piece completes.
+    // Throws DocumentError("No mapping for the Unicode character exists in
+    // the target multi-byte code page") at the first ill-formed sequence;
+    // the scanner is then spent.
+    void Feed(std::string_view bytes);
+    // Ends the text: settles a run at its very end.
+    // Throws DocumentError as Feed does when the text ends inside a character.
+    void Finish();
+
+private:
+    void Take(char32_t c);
+    void Settle();
+    [[noreturn]] static void Refuse();
+
+    RunHandler FOnRun;
+    TextPlace FHere;
+    TextPlace FRunStart;
+    std::u16string FRun;
+    std::string FPending;  // the first bytes of a character split between pieces
+    bool FStarted = false;  // past the place where a byte-order mark may stand
+    bool FAfterCr = false;
+    bool FEnded = false;    // a U+0000 was met
+};
+
+}  // namespace quillem

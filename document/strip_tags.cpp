@@ -2,14 +2,10 @@
 
 namespace quillem {
 
-namespace {
-
-bool IsLineBreakTag(std::u16string_view tag) noexcept {
-    return tag.size() == 4 && tag[0] == u'<' && (tag[1] == u'b' || tag[1] == u'B') &&
-           (tag[2] == u'r' || tag[2] == u'R') && tag[3] == u'>';
+bool IsLineBreakTag(std::u16string_view Tag) noexcept {
+    return Tag.size() == 4 && Tag[0] == u'<' && (Tag[1] == u'b' || Tag[1] == u'B') &&
+           (Tag[2] == u'r' || Tag[2] == u'R') && Tag[3] == u'>';
 }
-
-}  // namespace
 
 std::u16string StripTags(std::u16string_view Text, bool RemoveBreaks) {
     std::u16string out;

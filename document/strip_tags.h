@@ -6,6 +6,10 @@
 
 namespace quillem {
 
+// True when Tag (from its "<" to its ">") is "<br>" with ASCII letters
+// compared without case; "<br/>", "<br >" and tags with attributes are not.
+bool IsLineBreakTag(std::u16string_view Tag) noexcept;
+
 // Removes every tag from Text in one forward pass. A tag runs from a "<" to
 // the first ">" after it, or to the end of Text when none follows; nothing
 // inside it is interpreted (quotes do not protect a ">"). A tag equal to

@@ -1,0 +1,58 @@
+// The working page: the HTML file through which every text reaches the view.
+//
+// Its file holds EF BB BF and the page text in UTF-8, its lines joined by
+// CR LF, and nothing after "</body></html>": the engine moves white space
+// that follows "</html>" into the body, where a later save would turn it
+// into an extra empty line. So unlike a text file, the page file has no
+// break after its last line. Savers can therefore take the body as it is.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quillem {
+
+// The page's head and the opening of its body, with FontSize written as a
+// decimal integer followed by "px" and FontName between double quotes,
+// unchanged. Contains no CR or LF unless FontName does.
+std::u16string PageHeader(int FontSize, std::u16string_view FontName);
+
+// The body for a decoded text file: the text is cut into lines (see
+// SplitLines, so it ends at its first U+0000) and each group of consecutive
+// line breaks becomes one "<br>"; every other code unit, "<", "&" and
+// quotes included, is copied as it is. A non-empty result ends with "<br>".
+std::u16string TextToBody(std::u16string_view Text);
+
+// PageHeader, then Body, then "</body></html>".
+std::u16string PageText(int FontSize, std::u16string_view FontName, std::u16string_view Body);
+
+// The working page file for a page text: EF BB BF, then the lines of
+// PageTextValue (cut as SplitLines cuts them) in UTF-8, separated by CR LF.
+std::string PageFileBytes(std::u16string_view PageTextValue);
+
+// The working page file for the bytes of a text file.
+// Throws DocumentError with the decoding message when the bytes are not
+// UTF-8 (a leading byte-order mark is allowed).
+std::string TextToHtml(std::string_view TextFileBytes, int FontSize, std::u16string_view FontName);
+
+// Reads the text file at Source and replaces the working page file at Page
+// with its page. Page is not touched when reading or decoding fails.
+// Throws DocumentError: "Cannot open file ..." for Source, the decoding
+// message, or "Cannot create file ..." for Page.
+void TextToHtml(const std::filesystem::path& Source, const std::filesystem::path& Page, int FontSize,
+                std::u16string_view FontName);
+
+// The working page file after a font change: BodyMarkup stripped of every
+// tag, "<br>" included, put between a new header and "</body></html>".
+// CR and LF left in the mark-up stay and become the file's line breaks.
+std::string FontChangePage(std::u16string_view BodyMarkup, int FontSize, std::u16string_view FontName);
+
+// Where the working page "temp.html" goes: in AppDir when a file can be
+// created there, otherwise (the program installed where its user may not
+// write) in UserDataDir, which is created if missing. Probes AppDir by
+// creating and removing a file; never throws except std::bad_alloc. A
+// failure to create UserDataDir shows later, when the page is written.
+std::filesystem::path WorkingPagePath(const std::filesystem::path& AppDir, const std::filesystem::path& UserDataDir);
+
+}  // namespace quillem

@@ -1,0 +1,58 @@
+// Text files: strict UTF-8 in, UTF-8 with a byte-order mark and CR LF out,
+// and file reading and replacing that report failures with the program's
+// messages.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillem {
+
+// The one failure of the document layer: a file that cannot be read or
+// written, or bytes that are not UTF-8. what() is the message the user sees,
+// UTF-8 encoded; paths in it are written as given.
+class DocumentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Decodes Bytes as UTF-8 after skipping one leading EF BB BF. Every ill-formed
+// sequence (stray continuation byte, overlong form, surrogate, value above
+// U+10FFFF, truncated sequence) is refused.
+// Throws DocumentError("No mapping for the Unicode character exists in the
+// target multi-byte code page").
+std::u16string DecodeUtf8(std::string_view Bytes);
+
+// Appends Text to Out as UTF-8. A lone surrogate, which the page can hold but
+// UTF-8 cannot, is written as U+FFFD. Never throws except std::bad_alloc.
+void AppendUtf8(std::string& Out, std::u16string_view Text);
+
+// Cuts Text into lines at CR LF, a lone CR or a lone LF. Text ends at its
+// first U+0000; a break at the very end makes no extra empty line, so an
+// empty text has no lines and "\r\n" has one empty line. The views point
+// into Text.
+std::vector<std::u16string_view> SplitLines(std::u16string_view Text);
+
+// The saved text file format: EF BB BF, then each line of Text (as
+// SplitLines cuts it) in UTF-8 followed by CR LF, the last one included.
+std::string EncodeTextFile(std::u16string_view Text);
+
+// Reads the whole file.
+// Throws DocumentError("Cannot open file \"PATH\". REASON") with the
+// operating system's reason (missing, a directory, no access, read error).
+std::string ReadFileBytes(const std::filesystem::path& Path);
+
+// Replaces the file at Path with Bytes so that a failure leaves whatever was
+// there untouched: the bytes go to a new file in the same folder, which is
+// flushed to disk and then renamed over the target. An existing target must
+// be writable as it stands (a read-only or locked file is refused, not
+// replaced behind its back); its permissions carry over, and a symbolic link
+// is followed so that the link stays. A missing folder is not created.
+// Throws DocumentError("Cannot create file \"PATH\". REASON") with the
+// operating system's reason.
+void WriteFileReplacing(const std::filesystem::path& Path, std::string_view Bytes);
+
+}  // namespace quillem

@@ -1,0 +1,363 @@
+#include "window/main_window.h"
+
+#include "ui_frmMain.h"
+
+#include "checker/common_util.h"
+#include "document/strip_tags.h"
+#include "view/html_view.h"
+#include "window/splitter_bar.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <initializer_list>
+#include <utility>
+
+// The icons live in this static library; its resource initialiser must be
+// called by name, or the linker may drop it. It has to be at global scope.
+static void initWindowResources()
+{
+    Q_INIT_RESOURCE(quillem);
+}
+
+namespace quillem {
+
+namespace {
+
+QString crLines(std::initializer_list<const char16_t*> lines)
+{
+    QStringList joined;
+    for (const char16_t* line : lines)
+        joined << QString::fromUtf16(line);
+    return joined.join(QChar(u'\r'));
+}
+
+QString usageText()
+{
+    return crLines({
+        u"1、打开文件->选择文本文件(目前仅支持txt文件及UTF-8编码)；",
+        u"2、单击操作->字体设置->检测；",
+        u"3、单击视图->检测错误栏；",
+        u"4、双击错误栏内的错字，在文本中直接可以定位；",
+        u"5、错字修改后单击操作->取消红色标记；",
+        u"6、单击文件->保存/另存为",
+    });
+}
+
+QString aboutText()
+{
+    return crLines({
+        u"པར་གཞི།  ༡.༠",
+        u"版本：1.0",
+        u"བཟོ་མཁན། Quillem ལས་གཞིའི་ཚོགས་པ།",
+        u"制作：Quillem项目组",
+        u" རྩོམ་པ་པོ། Quillem དག་ཆ་ཞིབ་བཤེར་ཚན་ཆུང་།",
+        u"作者：Quillem拼写检查小组",
+    });
+}
+
+void showInformation(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text,
+                    QMessageBox::NoButton, parent);
+    QPushButton* close = box.addButton(QStringLiteral("&Close"), QMessageBox::AcceptRole);
+    box.setDefaultButton(close);
+    box.setEscapeButton(close);
+    box.exec();
+}
+
+// Tool buttons take their tooltip from the action text; the form has none.
+class NoToolTips : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
+};
+
+}  // namespace
+
+TfrmMain::TfrmMain(const HtmlViewFactory& makeView, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>())
+{
+    initWindowResources();
+    ui->setupUi(this);
+    setupView(makeView);
+    setupActions();
+    setupToolBar();
+    setupStatusBar();
+    setupFonts();
+    setupDialogs();
+    setupGeometry();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+}
+
+void TfrmMain::FormCreate()
+{
+    // The whole syllable forest is built here, before the window is shown.
+    Checker = std::make_unique<CommonUtil>();
+    FileName = QCoreApplication::applicationDirPath() + QStringLiteral("/temp.html");
+    WebBrowser1->navigate(QStringLiteral("about:blank"));
+    ViewFont = QFont(QStringLiteral("Microsoft Himalaya"), 32);
+}
+
+void TfrmMain::FormDestroy()
+{
+    Checker.reset();
+    ViewFont = QFont();
+}
+
+void TfrmMain::setupView(const HtmlViewFactory& makeView)
+{
+    WebBrowser1 = makeView(ui->ClientArea);
+    QWidget* page = WebBrowser1->widget();
+    page->setObjectName(QStringLiteral("WebBrowser1"));
+    ui->ClientLayout->addWidget(page, 1);
+    ui->Splitter1->setControl(ui->ListBox1);
+    setTabOrder(page, ui->ListBox1);
+    page->setFocus();
+    connect(WebBrowser1.get(), &HtmlView::documentComplete, this,
+            &TfrmMain::WebBrowser1DocumentComplete);
+}
+
+void TfrmMain::setupActions()
+{
+    const std::pair<QAction*, void (TfrmMain::*)()> commands[] = {
+        {ui->N1, &TfrmMain::N1Click},
+        {ui->S1, &TfrmMain::S1Click},
+        {ui->N13, &TfrmMain::N13Click},
+        {ui->Q1, &TfrmMain::Q1Click},
+        {ui->N18, &TfrmMain::N18Click},
+        {ui->ToolButton11, &TfrmMain::ToolButton11Click},
+        {ui->C2, &TfrmMain::C2Click},
+        {ui->X1, &TfrmMain::X1Click},
+        {ui->N11, &TfrmMain::N11Click},
+        {ui->D1, &TfrmMain::D1Click},
+        {ui->N5, &TfrmMain::N5Click},
+        {ui->N7, &TfrmMain::N7Click},
+        {ui->N14, &TfrmMain::N14Click},
+        {ui->C1, &TfrmMain::C1Click},
+        {ui->R1, &TfrmMain::R1Click},
+        {ui->N16, &TfrmMain::N16Click},
+        {ui->N9, &TfrmMain::N9Click},
+        {ui->N17, &TfrmMain::N17Click},
+    };
+    for (const auto& [action, handler] : commands)
+        connect(action, &QAction::triggered, this, handler);
+    connect(ui->ListBox1, &QListWidget::doubleClicked, this, &TfrmMain::ListBox1DblClick);
+
+    // Check shows Copy's key but must not own it: two actions on one key
+    // would leave Qt running neither. A tab in the text draws the key in the
+    // menu's shortcut column without binding it.
+    ui->C1->setText(ui->C1->text() + QChar(u'\t')
+                    + ui->C2->shortcut().toString(QKeySequence::NativeText));
+}
+
+void TfrmMain::setupToolBar()
+{
+    static const char* const buttonNames[] = {
+        "ToolButton1", "ToolButton2", "ToolButton3", "ToolButton11", "ToolButton4", "ToolButton5",
+        "ToolButton6", "ToolButton7", "ToolButton8", "ToolButton9", "ToolButton10", "ToolButton12",
+    };
+    // Buttons of 23 x 22 side by side and separators of 8 give the tool bar
+    // the button positions of the original form.
+    ui->ToolBar1->setStyleSheet(QStringLiteral(
+        "QToolBar { spacing: 0px; padding: 2px; border: none; }"
+        "QToolBar::separator { width: 8px; }"));
+    auto* noToolTips = new NoToolTips(this);
+    const QList<QAction*> actions = ui->ToolBar1->actions();
+    Q_ASSERT(actions.size() == std::ssize(buttonNames));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        QWidget* widget = ui->ToolBar1->widgetForAction(actions[i]);
+        widget->setObjectName(QString::fromLatin1(buttonNames[i]));
+        widget->installEventFilter(noToolTips);
+        widget->setFocusPolicy(Qt::NoFocus);
+        if (auto* button = qobject_cast<QToolButton*>(widget)) {
+            button->setAutoRaise(false);
+            button->setFixedSize(23, 22);
+        }
+    }
+}
+
+void TfrmMain::setupStatusBar()
+{
+    static const struct {
+        const char16_t* text;
+        int width;
+    } panels[] = {
+        {u"检测时间:", 150},
+        {u"就绪", 300},
+        {u"加载->转换为HTML->显示->检测->保存", 250},
+        {u"错字共有：", 50},
+    };
+    // One row of panels without gaps, so each panel begins where the one
+    // before it ends; the status bar's own item spacing would shift them.
+    auto* row = new QWidget(ui->StatusBar1);
+    row->setObjectName(QStringLiteral("StatusPanels"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(QString::fromUtf16(panels[i].text), row);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setIndent(2);
+        if (i < 3) {
+            label->setFixedWidth(panels[i].width);
+            layout->addWidget(label);
+        } else {
+            // The last panel runs to the end of the bar whatever its width.
+            label->setMinimumWidth(panels[i].width);
+            layout->addWidget(label, 1);
+        }
+        m_panels[i] = label;
+    }
+    ui->StatusBar1->setContentsMargins(3, 3, 3, 3);
+    ui->StatusBar1->addWidget(row, 1);
+}
+
+void TfrmMain::setupFonts()
+{
+    // The window's font is for the page side (the error list inherits it);
+    // menus and status bar keep the system's fonts.
+    QFont windowFont(QStringLiteral("Microsoft Himalaya"));
+    windowFont.setPixelSize(29);
+    setFont(windowFont);
+    ui->MainMenu1->setFont(QApplication::font(ui->MainMenu1));
+    ui->StatusBar1->setFont(QApplication::font(ui->StatusBar1));
+    QFont toolFont(QStringLiteral("宋体"));
+    toolFont.setPixelSize(12);
+    ui->ToolBar1->setFont(toolFont);
+}
+
+void TfrmMain::setupDialogs()
+{
+    OpenDialog1 = new QFileDialog(this, QStringLiteral("打开文件"));
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setNameFilters({
+        QStringLiteral("(所有的文本文件 *.txt) (*.txt)"),
+        QStringLiteral("(所有的文本文件 *.docx) (*.docx)"),
+        QStringLiteral("(所有的文本文件 *.doc) (*.doc)"),
+    });
+
+    SaveDialog1 = new QFileDialog(this, QStringLiteral("保存"));
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog1->setNameFilters({
+        QStringLiteral("所有文本文件 *.txt (*.txt)"),
+        QStringLiteral("所有文本文件*.docx (*.docx)"),
+        QStringLiteral("所有文本文件*.doc (*.doc)"),
+    });
+
+    FontDialog1 = new QFontDialog(this);
+    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+    QFont stored(QStringLiteral("Tahoma"));
+    stored.setPixelSize(11);
+    FontDialog1->setCurrentFont(stored);
+}
+
+void TfrmMain::setupGeometry()
+{
+    // The form gives the client area; Qt's menu bar sits inside the window.
+    resize(780, 466 + ui->MainMenu1->sizeHint().height());
+}
+
+// Open, Save, Save As, Check, the font change and the jump to an error are
+// the document pipeline's; their menu items and buttons are wired already.
+void TfrmMain::N1Click() {}
+void TfrmMain::S1Click() {}
+void TfrmMain::N13Click() {}
+void TfrmMain::C1Click() {}
+void TfrmMain::N16Click() {}
+void TfrmMain::ListBox1DblClick() {}
+
+void TfrmMain::Q1Click()
+{
+    close();
+}
+
+void TfrmMain::N18Click()
+{
+    WebBrowser1->execCommand(QStringLiteral("UNDO"));
+}
+
+void TfrmMain::ToolButton11Click()
+{
+    WebBrowser1->execCommand(QStringLiteral("UNDO"));
+}
+
+void TfrmMain::C2Click()
+{
+    WebBrowser1->execCommand(QStringLiteral("Copy"));
+}
+
+void TfrmMain::X1Click()
+{
+    WebBrowser1->execCommand(QStringLiteral("Cut"));
+}
+
+void TfrmMain::N11Click()
+{
+    WebBrowser1->execCommand(QStringLiteral("Paste"));
+}
+
+void TfrmMain::D1Click()
+{
+    WebBrowser1->execCommand(QStringLiteral("Delete"));
+}
+
+void TfrmMain::N7Click()
+{
+    WebBrowser1->execCommand(QStringLiteral("SelectAll"));
+}
+
+void TfrmMain::N5Click()
+{
+    WebBrowser1->setBodyInnerHtml(QString());
+}
+
+void TfrmMain::R1Click()
+{
+    const QString body = WebBrowser1->bodyInnerHtml();
+    WebBrowser1->setBodyInnerHtml(
+        QString::fromStdU16String(StripTags(body.toStdU16String(), false)));
+}
+
+void TfrmMain::N14Click()
+{
+    // N14 is checkable, so Qt has flipped its tick before this runs.
+    const bool shown = ui->N14->isChecked();
+    ui->ListBox1->setVisible(shown);
+    ui->Splitter1->setVisible(shown);
+}
+
+void TfrmMain::N17Click()
+{
+    showInformation(this, usageText());
+}
+
+void TfrmMain::N9Click()
+{
+    showInformation(this, aboutText());
+}
+
+void TfrmMain::WebBrowser1DocumentComplete()
+{
+    WebBrowser1->setDesignMode(QStringLiteral("ON"));
+}
+
+}  // namespace quillem

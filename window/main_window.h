@@ -1,0 +1,91 @@
+// The program's one window: the form, its wiring, and the commands that act
+// on the window and on the page in place.
+#pragma once
+
+#include <QFont>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QFileDialog;
+class QFontDialog;
+class QLabel;
+
+namespace Ui {
+class TfrmMain;
+}
+
+namespace quillem {
+
+class CommonUtil;
+class HtmlView;
+
+// Makes the page view whose widget becomes WebBrowser1; the widget is to be
+// created as a child of parent. Tests pass a fake, the program the engine.
+using HtmlViewFactory = std::function<std::unique_ptr<HtmlView>(QWidget* parent)>;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds every control of the form, then runs FormCreate, so the window
+    // is ready (checker included) before it is first shown.
+    explicit TfrmMain(const HtmlViewFactory& makeView, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The working page file: the executable's folder and "temp.html".
+    QString FileName;
+    // The text file last opened; empty until the first Open.
+    QString SourceName;
+    std::unique_ptr<CommonUtil> Checker;
+    // Font name and size written into the page header.
+    QFont ViewFont;
+
+    // File menu.
+    void N1Click();
+    void S1Click();
+    void N13Click();
+    void Q1Click();
+    // Edit menu and the tool bar.
+    void N18Click();
+    void ToolButton11Click();
+    void C2Click();
+    void X1Click();
+    void N11Click();
+    void D1Click();
+    void N5Click();
+    void N7Click();
+    // View, Operations and Help menus.
+    void N14Click();
+    void C1Click();
+    void R1Click();
+    void N16Click();
+    void N9Click();
+    void N17Click();
+
+    void ListBox1DblClick();
+    void WebBrowser1DocumentComplete();
+
+private:
+    void FormCreate();
+    void FormDestroy();
+
+    void setupView(const HtmlViewFactory& makeView);
+    void setupActions();
+    void setupToolBar();
+    void setupStatusBar();
+    void setupFonts();
+    void setupDialogs();
+    void setupGeometry();
+
+    std::unique_ptr<Ui::TfrmMain> ui;
+    std::unique_ptr<HtmlView> WebBrowser1;
+    std::array<QLabel*, 4> m_panels{};
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+    QFontDialog* FontDialog1 = nullptr;
+};
+
+}  // namespace quillem

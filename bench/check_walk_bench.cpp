@@ -1,0 +1,100 @@
+// The document layer on a text of a million syllables, a few per cent of
+// them misspelled: the check walk with the real checker, and the conversions
+// that Open, Check and Save run over the whole text.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "checker/common_util.h"
+#include "document/check_text.h"
+#include "document/page.h"
+#include "document/save_text.h"
+#include "document/strip_tags.h"
+#include "document/text_file.h"
+
+namespace {
+
+using quillem::CommonTree;
+using quillem::CommonUtil;
+
+void Collect(const CommonTree& node, std::u16string& spelled, std::vector<std::u16string>& out) {
+    spelled.push_back(node.FChar);
+    if (spelled.size() >= 2) out.push_back(spelled);
+    if (spelled.size() < 5)
+        for (const CommonTree* child : node) Collect(*child, spelled, out);
+    spelled.pop_back();
+}
+
+// A vocabulary of a few thousand accepted syllables used with a skewed
+// frequency, as in running text; every 33rd syllable gets a letter too many
+// and is rejected. Syllables are joined by U+0F0B, with a shad every tenth
+// and a "<br>" every fortieth, as the stripped page body holds them.
+std::u16string MakeText(const CommonUtil& checker, std::size_t syllables) {
+    std::vector<std::u16string> all;
+    std::u16string spelled;
+    for (const CommonTree* tree : checker.Chars())
+        for (const CommonTree* child : *tree) Collect(*child, spelled, all);
+    std::mt19937 random(20261215);
+    std::shuffle(all.begin(), all.end(), random);
+    all.resize(std::min<std::size_t>(all.size(), 4000));
+
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> letter(0x0F40, 0x0F6C);
+    std::u16string text;
+    text.reserve(syllables * 5);
+    for (std::size_t i = 0; i < syllables; ++i) {
+        const double u = unit(random);
+        std::u16string syllable = all[static_cast<std::size_t>(u * u * u * static_cast<double>(all.size()))];
+        if (i % 33 == 32)
+            do syllable.push_back(static_cast<char16_t>(letter(random)));
+            while (checker.checkfont(syllable));
+        text += syllable;
+        text += i % 40 == 39 ? u"<br>" : i % 10 == 9 ? u"། " : u"་";
+    }
+    return text;
+}
+
+struct Fixture {
+    CommonUtil checker;
+    std::u16string text = MakeText(checker, 1'000'000);
+    std::u16string marked = quillem::CheckText(text, checker).Body;
+    std::string file = quillem::BodyToSavedBytes(text);
+};
+
+const Fixture& Shared() {
+    static const Fixture fixture;
+    return fixture;
+}
+
+void BM_CheckText(benchmark::State& state) {
+    const Fixture& f = Shared();
+    std::size_t errors = 0;
+    for (auto _ : state) errors = quillem::CheckText(f.text, f.checker).Errors.size();
+    state.counters["errors"] = static_cast<double>(errors);
+    state.counters["units"] = static_cast<double>(f.text.size());
+}
+BENCHMARK(BM_CheckText)->Unit(benchmark::kMillisecond);
+
+void BM_StripTagsOfMarkedBody(benchmark::State& state) {
+    const Fixture& f = Shared();
+    for (auto _ : state) benchmark::DoNotOptimize(quillem::StripTags(f.marked, false));
+}
+BENCHMARK(BM_StripTagsOfMarkedBody)->Unit(benchmark::kMillisecond);
+
+void BM_TextToHtml(benchmark::State& state) {
+    const Fixture& f = Shared();
+    for (auto _ : state) benchmark::DoNotOptimize(quillem::TextToHtml(f.file, 32, u"Microsoft Himalaya"));
+    state.counters["bytes"] = static_cast<double>(f.file.size());
+}
+BENCHMARK(BM_TextToHtml)->Unit(benchmark::kMillisecond);
+
+void BM_BodyToSavedBytes(benchmark::State& state) {
+    const Fixture& f = Shared();
+    for (auto _ : state) benchmark::DoNotOptimize(quillem::BodyToSavedBytes(f.marked));
+}
+BENCHMARK(BM_BodyToSavedBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -69,7 +69,8 @@ int FlushToDisk(std::FILE* file) {
 int ErrorOr(int error, int fallback) { return error != 0 ? error : fallback; }
 
 // Creates a file that did not exist, named after target, in target's folder.
-File CreateBeside(const fs::path& target, fs::path& created) {
+// Failures name shown, the path the caller asked for.
+File CreateBeside(const fs::path& target, const fs::path& shown, fs::path& created) {
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -82,9 +83,9 @@ File CreateBeside(const fs::path& target, fs::path& created) {
             created = std::move(candidate);
             return file;
         }
-        if (errno != EEXIST) FailCreate(target, ErrorOr(errno, EIO));
+        if (errno != EEXIST) FailCreate(shown, ErrorOr(errno, EIO));
     }
-    FailCreate(target, EEXIST);
+    FailCreate(shown, EEXIST);
 }
 
 }  // namespace
@@ -228,7 +229,7 @@ void WriteFileReplacing(const fs::path& Path, std::string_view Bytes) {
     }
 
     fs::path temporary;
-    File file = CreateBeside(target, temporary);
+    File file = CreateBeside(target, Path, temporary);
     const auto fail = [&](const auto& reason) {
         file.reset();
         std::error_code ignored;

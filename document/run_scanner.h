@@ -30,9 +30,8 @@ public:
 
     // Takes the next piece of the text; a character may be split between
     // pieces. Calls onRun for every run that the piece completes.
-    // Throws DocumentError("No mapping for the Unicode character exists in
-    // the target multi-byte code page") at the first ill-formed sequence;
-    // the scanner is then spent.
+    // Throws DocumentError(kNoMappingMessage) at the first ill-formed
+    // sequence; the scanner is then spent.
     void Feed(std::string_view bytes);
     // Ends the text: settles a run at its very end.
     // Throws DocumentError as Feed does when the text ends inside a character.

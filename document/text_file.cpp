@@ -20,9 +20,7 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-[[noreturn]] void FailDecoding() {
-    throw DocumentError("No mapping for the Unicode character exists in the target multi-byte code page");
-}
+[[noreturn]] void FailDecoding() { throw DocumentError(kNoMappingMessage); }
 
 std::string PathText(const fs::path& path) {
     const std::u8string text = path.u8string();
@@ -90,6 +88,41 @@ File CreateBeside(const fs::path& target, const fs::path& shown, fs::path& creat
 
 }  // namespace
 
+Utf8Char DecodeUtf8Char(const unsigned char* p, const unsigned char* end) noexcept {
+    const unsigned lead = *p;
+    if (lead < 0x80) return {lead, 1};
+    // The ranges of the first continuation byte rule out overlong forms,
+    // surrogates and values above U+10FFFF.
+    int length = 0;
+    char32_t value = 0;
+    unsigned low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return {};
+    }
+    for (int k = 1; k < length; ++k) {
+        if (p + k == end) return {0, -1};
+        const unsigned next = p[k];
+        if (next < low || next > high) return {};
+        low = 0x80;
+        high = 0xBF;
+        value = (value << 6) | (next & 0x3F);
+    }
+    return {value, length};
+}
+
 std::u16string DecodeUtf8(std::string_view Bytes) {
     if (Bytes.starts_with(kBom)) Bytes.remove_prefix(kBom.size());
     std::u16string out;
@@ -97,46 +130,17 @@ std::u16string DecodeUtf8(std::string_view Bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(Bytes.data());
     const auto* const end = p + Bytes.size();
     while (p < end) {
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            out.push_back(static_cast<char16_t>(lead));
-            ++p;
+        if (*p < 0x80) {
+            out.push_back(static_cast<char16_t>(*p++));
             continue;
         }
-        // The ranges of the first continuation byte rule out overlong forms,
-        // surrogates and values above U+10FFFF.
-        std::ptrdiff_t length = 0;
-        char32_t value = 0;
-        unsigned low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            value = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            value = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            value = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
+        const Utf8Char c = DecodeUtf8Char(p, end);
+        if (c.Length <= 0) FailDecoding();
+        p += c.Length;
+        if (c.Value < 0x10000) {
+            out.push_back(static_cast<char16_t>(c.Value));
         } else {
-            FailDecoding();
-        }
-        if (end - p < length) FailDecoding();
-        for (std::ptrdiff_t k = 1; k < length; ++k) {
-            const unsigned next = p[k];
-            if (next < low || next > high) FailDecoding();
-            low = 0x80;
-            high = 0xBF;
-            value = (value << 6) | (next & 0x3F);
-        }
-        p += length;
-        if (value < 0x10000) {
-            out.push_back(static_cast<char16_t>(value));
-        } else {
-            value -= 0x10000;
+            const char32_t value = c.Value - 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (value >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
         }

@@ -19,6 +19,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The message of every refused decoding.
+inline constexpr const char* kNoMappingMessage =
+    "No mapping for the Unicode character exists in the target multi-byte code page";
+
+// One step of strict UTF-8 decoding at p (p < end): the code point and the
+// number of bytes it took. Length is 0 when the bytes at p are ill-formed
+// (stray continuation byte, overlong form, surrogate, value above U+10FFFF),
+// and -1 when they are a well-formed beginning that end cuts short.
+struct Utf8Char {
+    char32_t Value = 0;
+    int Length = 0;
+};
+Utf8Char DecodeUtf8Char(const unsigned char* p, const unsigned char* end) noexcept;
+
 // Decodes Bytes as UTF-8 after skipping one leading EF BB BF. Every ill-formed
 // sequence (stray continuation byte, overlong form, surrogate, value above
 // U+10FFFF, truncated sequence) is refused.

@@ -138,7 +138,7 @@ void TfrmMain::setupActions()
         {ui->N13, &TfrmMain::N13Click},
         {ui->Q1, &TfrmMain::Q1Click},
         {ui->N18, &TfrmMain::N18Click},
-        {ui->ToolButton11, &TfrmMain::ToolButton11Click},
+        {ui->ToolButton11Action, &TfrmMain::ToolButton11Click},
         {ui->C2, &TfrmMain::C2Click},
         {ui->X1, &TfrmMain::X1Click},
         {ui->N11, &TfrmMain::N11Click},

@@ -1,5 +1,6 @@
 #include "window/splitter_bar.h"
 
+#include <QLayout>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -38,6 +39,9 @@ void SplitterBar::mouseMoveEvent(QMouseEvent* event)
         return QWidget::mouseMoveEvent(event);
     const int delta = static_cast<int>(std::lround(event->globalPosition().x() - m_pressX));
     m_control->setFixedWidth(dragWidth(m_pressWidth + delta, parentWidget()->width()));
+    // Lay the page out now, not after the drag: the user sees it follow.
+    if (QLayout* layout = parentWidget()->layout())
+        layout->activate();
 }
 
 }  // namespace quillem

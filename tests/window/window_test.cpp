@@ -1,0 +1,765 @@
+// The window over a recording fake view: its form, key routing, commands,
+// error column, information boxes, and the application's error box.
+#include "app/application.h"
+#include "checker/common_util.h"
+#include "fake_html_view.h"
+#include "window/splitter_bar.h"
+#include "window_fixture.h"
+
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <stdexcept>
+
+using namespace quillem;
+using namespace quillem::test;
+
+namespace {
+
+using Window = WindowOf<FakeHtmlView>;
+
+QString names(const QList<QObject*>& objects)
+{
+    QStringList list;
+    for (const QObject* object : objects)
+        list << (object ? object->objectName() : QStringLiteral("?"));
+    return list.join(QLatin1Char(' '));
+}
+
+QString sizeText(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// One aspect of one control of a shown window, as text.
+QString aspectOf(const Window& w, const QString& name, const QString& aspect)
+{
+    QObject* object = name == QLatin1String("frmMain") ? w.frm.get() : w.find(name);
+    if (!object)
+        return QStringLiteral("<no %1>").arg(name);
+    auto* action = qobject_cast<QAction*>(object);
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!action && !widget)
+        return QStringLiteral("<%1 is neither action nor widget>").arg(name);
+
+    if (aspect == QLatin1String("caption")) {
+        if (action)
+            return action->text().section(QLatin1Char('\t'), 0, 0);
+        if (auto* menu = qobject_cast<QMenu*>(object))
+            return menu->title();
+        if (auto* label = qobject_cast<QLabel*>(object))
+            return label->text();
+        if (auto* button = qobject_cast<QToolButton*>(object))
+            return button->text();
+        return widget->windowTitle();
+    }
+    if (aspect == QLatin1String("shown shortcut")) {
+        const QString text = action->text();
+        return text.contains(QLatin1Char('\t'))
+                   ? text.section(QLatin1Char('\t'), 1)
+                   : action->shortcut().toString(QKeySequence::PortableText);
+    }
+    if (aspect == QLatin1String("key"))
+        return action->shortcut().toString(QKeySequence::PortableText);
+    if (aspect == QLatin1String("separator"))
+        return QVariant(action->isSeparator()).toString();
+    if (aspect == QLatin1String("checkable"))
+        return QVariant(action->isCheckable()).toString();
+    if (aspect == QLatin1String("checked"))
+        return QVariant(action->isChecked()).toString();
+    if (aspect == QLatin1String("items")) {
+        QList<QObject*> items;
+        if (auto* bar = qobject_cast<QMenuBar*>(object)) {
+            for (QAction* a : bar->actions())
+                items << a->menu();
+        } else if (auto* toolBar = qobject_cast<QToolBar*>(object)) {
+            for (QAction* a : toolBar->actions())
+                items << toolBar->widgetForAction(a);
+        } else {
+            for (QAction* a : widget->actions())
+                items << a;
+        }
+        return names(items);
+    }
+    if (aspect == QLatin1String("action"))
+        return qobject_cast<QToolButton*>(object)->defaultAction()->objectName();
+    if (aspect == QLatin1String("left")) {
+        const QWidget* first = w.find<QWidget>(QStringLiteral("ToolButton1"));
+        return QString::number(widget->mapTo(w.frm.get(), QPoint()).x()
+                               - first->mapTo(w.frm.get(), QPoint()).x());
+    }
+    if (aspect == QLatin1String("size"))
+        return sizeText(widget->size());
+    if (aspect == QLatin1String("width"))
+        return QString::number(widget->width());
+    if (aspect == QLatin1String("visible"))
+        return QVariant(widget->isVisible()).toString();
+    if (aspect == QLatin1String("image")) {
+        const QIcon icon = action ? action->icon() : qobject_cast<QToolButton*>(object)
+                                                         ? qobject_cast<QToolButton*>(object)->icon()
+                                                         : widget->windowIcon();
+        return icon.isNull() ? QStringLiteral("none") : sizeText(icon.actualSize(QSize(64, 64)));
+    }
+    if (aspect == QLatin1String("raised"))
+        return QVariant(!qobject_cast<QToolButton*>(object)->autoRaise()).toString();
+    if (aspect == QLatin1String("font")) {
+        const QFont font = widget->font();
+        return QStringLiteral("%1 %2px").arg(font.family()).arg(font.pixelSize());
+    }
+    if (aspect == QLatin1String("client size")) {
+        const QWidget* menuBar = w.find<QWidget>(QStringLiteral("MainMenu1"));
+        return sizeText(widget->size() - QSize(0, menuBar->height()));
+    }
+    if (aspect == QLatin1String("selection"))
+        return QVariant::fromValue(qobject_cast<QListWidget*>(object)->selectionMode()).toString();
+    if (aspect == QLatin1String("sorted"))
+        return QVariant(qobject_cast<QListWidget*>(object)->isSortingEnabled()).toString();
+    if (aspect == QLatin1String("filters"))
+        return qobject_cast<QFileDialog*>(object)->nameFilters().join(QStringLiteral(";;"));
+    if (aspect == QLatin1String("overwrite prompt"))
+        return QVariant(!qobject_cast<QFileDialog*>(object)->testOption(QFileDialog::DontConfirmOverwrite))
+            .toString();
+    return QStringLiteral("<unknown aspect %1>").arg(aspect);
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void form_data();
+    void form();
+    void noToolTips();
+
+    void startState();
+
+    void keys_data();
+    void keys();
+    void menuChoice_data();
+    void menuChoice();
+
+    void commands_data();
+    void commands();
+
+    void errorColumn();
+    void splitterDrag();
+    void dragWidth_data();
+    void dragWidth();
+
+    void informationBoxes_data();
+    void informationBoxes();
+
+    void exitAndCloseBox();
+
+    void errorBoxText_data();
+    void errorBoxText();
+    void exceptionInHandler();
+    void failingCommandFromMenu();
+
+private:
+    std::unique_ptr<Window> m_shown;  // shared by the read-only table
+};
+
+void WindowTest::initTestCase()
+{
+    m_shown = std::make_unique<Window>();
+    QVERIFY(m_shown->showActive());
+}
+
+void WindowTest::cleanupTestCase()
+{
+    m_shown.reset();
+}
+
+void WindowTest::form_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("aspect");
+    QTest::addColumn<QString>("expected");
+
+    auto row = [](const char* control, const char* aspect, const QString& expected) {
+        QTest::addRow("nominal: %s %s", control, aspect)
+            << QString::fromLatin1(control) << QString::fromLatin1(aspect) << expected;
+    };
+    const QString yes = QStringLiteral("true");
+    const QString no = QStringLiteral("false");
+
+    row("frmMain", "caption", QStringLiteral("Quillem藏文拼写检查系统(非专业版)"));
+    row("frmMain", "client size", QStringLiteral("780x466"));
+    row("frmMain", "image", QStringLiteral("32x32"));
+    row("MainMenu1", "items", QStringLiteral("F1 E1 V1 M1 H1"));
+
+    const struct {
+        const char* name;
+        const char16_t* caption;
+    } menus[] = {
+        {"F1", u"文件(&F)"}, {"E1", u"编辑(&E)"}, {"V1", u"视图(&V)"}, {"M1", u"操作(&M)"}, {"H1", u"帮助(&H)"},
+    };
+    for (const auto& menu : menus)
+        row(menu.name, "caption", QString::fromUtf16(menu.caption));
+    row("F1", "items", QStringLiteral("N1 N4 S1 N13 N8 Q1"));
+    row("E1", "items", QStringLiteral("N18 N19 C2 N2 X1 N10 N11 N12 D1 N5 N6 N7"));
+    row("V1", "items", QStringLiteral("N14"));
+    row("M1", "items", QStringLiteral("C1 N3 R1 N15 N16"));
+    row("H1", "items", QStringLiteral("N9 N17"));
+
+    // Shown shortcut, and the key that really runs the item.
+    const struct {
+        const char* name;
+        const char16_t* caption;
+        const char* shown;
+        const char* key;
+    } items[] = {
+        {"N1", u"打开文件(&O)...", "Ctrl+O", "Ctrl+O"},
+        {"S1", u"保存文件(&S)", "Ctrl+S", "Ctrl+S"},
+        {"N13", u"另存为...", "", ""},
+        {"Q1", u"退出(&Q)...", "Ctrl+Q", "Ctrl+Q"},
+        {"N18", u"撤销", "Ctrl+Z", "Ctrl+Z"},
+        {"C2", u"复制(&C)...", "Ctrl+C", "Ctrl+C"},
+        {"X1", u"前切(&X)", "", ""},
+        {"N11", u"粘贴", "", ""},
+        {"D1", u"删除(&D)", "", ""},
+        {"N5", u"清除", "", ""},
+        {"N7", u"全选", "", ""},
+        {"N14", u"显示检测错误栏", "", ""},
+        {"C1", u"检测(&C)...", "Ctrl+C", ""},
+        {"R1", u"取消(红色标记&R)...", "Ctrl+R", "Ctrl+R"},
+        {"N16", u"字体设置", "", ""},
+        {"N9", u"关于Quillem藏文拼写检查系统(&A)", "", ""},
+        {"N17", u"使用说明", "", ""},
+    };
+    for (const auto& item : items) {
+        row(item.name, "caption", QString::fromUtf16(item.caption));
+        row(item.name, "shown shortcut", QString::fromLatin1(item.shown));
+        row(item.name, "key", QString::fromLatin1(item.key));
+    }
+    for (const char* separator : {"N4", "N8", "N19", "N2", "N10", "N12", "N6", "N3", "N15"})
+        row(separator, "separator", yes);
+    row("N14", "checkable", yes);
+    row("N14", "checked", no);
+
+    row("ToolBar1", "items",
+        QStringLiteral("ToolButton1 ToolButton2 ToolButton3 ToolButton11 ToolButton4 ToolButton5 "
+                       "ToolButton6 ToolButton7 ToolButton8 ToolButton9 ToolButton10 ToolButton12"));
+    const struct {
+        const char* name;
+        int left;
+        const char* action;
+        const char16_t* caption;
+    } buttons[] = {
+        {"ToolButton1", 0, "N1", u"打开"},
+        {"ToolButton2", 23, "S1", u"保存"},
+        {"ToolButton11", 54, "ToolButton11Action", u"ToolButton11"},
+        {"ToolButton4", 77, "X1", u"剪切"},
+        {"ToolButton5", 100, "C2", u"复制"},
+        {"ToolButton6", 123, "N11", u"ToolButton6"},
+        {"ToolButton8", 154, "N7", u"ToolButton8"},
+        {"ToolButton10", 185, "D1", u"ToolButton10"},
+    };
+    for (const auto& button : buttons) {
+        row(button.name, "left", QString::number(button.left));
+        row(button.name, "action", QString::fromLatin1(button.action));
+        row(button.name, "caption", QString::fromUtf16(button.caption));
+        row(button.name, "size", QStringLiteral("23x22"));
+        row(button.name, "image", QStringLiteral("16x16"));
+        row(button.name, "raised", yes);
+    }
+    for (const auto& [name, left] : {std::pair{"ToolButton3", 46}, {"ToolButton7", 146}, {"ToolButton9", 177}})
+        row(name, "left", QString::number(left));
+
+    row("StatusPanel0", "caption", QStringLiteral("检测时间:"));
+    row("StatusPanel1", "caption", QStringLiteral("就绪"));
+    row("StatusPanel2", "caption", QStringLiteral("加载->转换为HTML->显示->检测->保存"));
+    row("StatusPanel3", "caption", QStringLiteral("错字共有："));
+    row("StatusPanel0", "width", QStringLiteral("150"));
+    row("StatusPanel1", "width", QStringLiteral("300"));
+    row("StatusPanel2", "width", QStringLiteral("250"));
+
+    row("ListBox1", "visible", no);
+    row("Splitter1", "visible", no);
+    row("WebBrowser1", "visible", yes);
+    row("ListBox1", "selection", QStringLiteral("SingleSelection"));
+    row("ListBox1", "sorted", no);
+    row("ListBox1", "font", QStringLiteral("Microsoft Himalaya 29px"));
+
+    row("OpenDialog1", "caption", QStringLiteral("打开文件"));
+    row("OpenDialog1", "filters",
+        QStringLiteral("(所有的文本文件 *.txt) (*.txt);;(所有的文本文件 *.docx) (*.docx);;"
+                       "(所有的文本文件 *.doc) (*.doc)"));
+    row("SaveDialog1", "caption", QStringLiteral("保存"));
+    row("SaveDialog1", "filters",
+        QStringLiteral("所有文本文件 *.txt (*.txt);;所有文本文件*.docx (*.docx);;所有文本文件*.doc (*.doc)"));
+    row("SaveDialog1", "overwrite prompt", no);
+}
+
+void WindowTest::form()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, aspect);
+    QFETCH(QString, expected);
+    QCOMPARE(aspectOf(*m_shown, control, aspect), expected);
+}
+
+void WindowTest::noToolTips()
+{
+    const auto* toolBar = m_shown->find<QToolBar>(QStringLiteral("ToolBar1"));
+    for (QAction* action : toolBar->actions()) {
+        QWidget* button = toolBar->widgetForAction(action);
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &help);
+        QVERIFY2(!QToolTip::isVisible(), qPrintable(button->objectName()));
+    }
+    // The probe itself can see a tooltip.
+    QToolButton plain;
+    plain.setToolTip(QStringLiteral("tip"));
+    plain.show();
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), plain.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&plain, &help);
+    QVERIFY(QToolTip::isVisible());
+    QToolTip::hideText();
+}
+
+void WindowTest::startState()
+{
+    Window w;
+    // Everything the window needs exists before it is first shown.
+    QVERIFY(!w.frm->isVisible());
+    QVERIFY(w.frm->Checker);
+    QVERIFY(w.frm->Checker->checkfont(u"ཀ"));
+    QCOMPARE(w.view->calls, QStringList{QStringLiteral("navigate about:blank")});
+    QCOMPARE(w.frm->FileName, QCoreApplication::applicationDirPath() + QStringLiteral("/temp.html"));
+    QVERIFY(w.frm->SourceName.isEmpty());
+    QCOMPARE(w.frm->ViewFont.family(), QStringLiteral("Microsoft Himalaya"));
+    QCOMPARE(w.frm->ViewFont.pointSize(), 32);
+
+    // Every finished load, not only the first, makes the page editable.
+    emit w.view->documentComplete();
+    emit w.view->documentComplete();
+    QCOMPARE(w.view->calls, (QStringList{QStringLiteral("navigate about:blank"),
+                                         QStringLiteral("designMode ON"),
+                                         QStringLiteral("designMode ON")}));
+
+    QVERIFY(w.showActive());
+    QCOMPARE(QApplication::focusWidget(), w.view->widget());
+}
+
+// Which actions a key or a menu choice runs, and what reaches the view.
+struct Fired {
+    explicit Fired(const Window& w)
+    {
+        for (QAction* action : w.frm->findChildren<QAction*>()) {
+            QObject::connect(action, &QAction::triggered, action,
+                             [this, action] { names << action->objectName(); });
+        }
+    }
+    QStringList names;
+};
+
+void WindowTest::keys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("calls");
+
+    const QString page = QStringLiteral("WebBrowser1");
+    const QString list = QStringLiteral("ListBox1");
+    QTest::newRow("nominal: Ctrl+C in the page runs Copy")
+        << page << QKeySequence(QStringLiteral("Ctrl+C")) << "C2" << QStringList{"exec Copy"};
+    QTest::newRow("nominal: Ctrl+C in the error list runs Copy")
+        << list << QKeySequence(QStringLiteral("Ctrl+C")) << "C2" << QStringList{"exec Copy"};
+    QTest::newRow("nominal: Ctrl+Z runs Undo of the menu")
+        << page << QKeySequence(QStringLiteral("Ctrl+Z")) << "N18" << QStringList{"exec UNDO"};
+    QTest::newRow("nominal: Ctrl+R cancels red marks")
+        << page << QKeySequence(QStringLiteral("Ctrl+R")) << "R1" << QStringList{"body", "setBody "};
+    QTest::newRow("nominal: Ctrl+O opens") << list << QKeySequence(QStringLiteral("Ctrl+O")) << "N1"
+                                           << QStringList{};
+    QTest::newRow("nominal: Ctrl+S saves") << page << QKeySequence(QStringLiteral("Ctrl+S")) << "S1"
+                                           << QStringList{};
+    QTest::newRow("nominal: Ctrl+Q exits") << page << QKeySequence(QStringLiteral("Ctrl+Q")) << "Q1"
+                                           << QStringList{};
+}
+
+void WindowTest::keys()
+{
+    QFETCH(QString, focus);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, action);
+    QFETCH(QStringList, calls);
+
+    Window w;
+    QVERIFY(w.showActive());
+    w.action(QStringLiteral("N14"))->trigger();  // the list can take the focus only when shown
+    w.view->calls.clear();
+    QWidget* target = w.find<QWidget>(focus);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    Fired fired(w);
+    QTest::keySequence(target, keys);
+    QCOMPARE(fired.names, QStringList{action});
+    QCOMPARE(w.view->calls, calls);
+}
+
+void WindowTest::menuChoice_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("byMouse");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("nominal: Check by Alt+M, C") << "M1" << "C1" << false << QStringList{};
+    QTest::newRow("nominal: Check by mouse") << "M1" << "C1" << true << QStringList{};
+    QTest::newRow("nominal: Copy by Alt+E, C") << "E1" << "C2" << false << QStringList{"exec Copy"};
+    QTest::newRow("nominal: Clear by mouse") << "E1" << "N5" << true << QStringList{"setBody "};
+}
+
+void WindowTest::menuChoice()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, item);
+    QFETCH(bool, byMouse);
+    QFETCH(QStringList, calls);
+
+    Window w;
+    QVERIFY(w.showActive());
+    w.view->calls.clear();
+    Fired fired(w);
+    auto* bar = w.find<QMenuBar>(QStringLiteral("MainMenu1"));
+    auto* popup = w.find<QMenu>(menu);
+    QAction* chosen = w.action(item);
+
+    if (byMouse) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(popup->menuAction()).center());
+        QTRY_VERIFY(popup->isVisible());
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(chosen).center());
+    } else {
+        const QChar access = popup->title().at(popup->title().indexOf(QLatin1Char('&')) + 1);
+        QTest::keyClick(w.frm.get(), access.toLatin1(), Qt::AltModifier);
+        QTRY_VERIFY(popup->isVisible());
+        const QString text = chosen->text();
+        QTest::keyClick(popup, text.at(text.indexOf(QLatin1Char('&')) + 1).toLower().toLatin1());
+    }
+    QTRY_COMPARE(fired.names, QStringList{item});
+    QCOMPARE(w.view->calls, calls);
+}
+
+void WindowTest::commands_data()
+{
+    QTest::addColumn<QString>("trigger");  // an action, or a tool button to click
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("calls");
+
+    const QStringList undo{"exec UNDO"};
+    QTest::newRow("nominal: N18 undoes") << "N18" << "" << undo;
+    QTest::newRow("nominal: ToolButton11 undoes") << "ToolButton11" << "" << undo;
+    QTest::newRow("nominal: C2 copies") << "C2" << "" << QStringList{"exec Copy"};
+    QTest::newRow("nominal: ToolButton5 copies") << "ToolButton5" << "" << QStringList{"exec Copy"};
+    QTest::newRow("nominal: X1 cuts") << "X1" << "" << QStringList{"exec Cut"};
+    QTest::newRow("nominal: ToolButton4 cuts") << "ToolButton4" << "" << QStringList{"exec Cut"};
+    QTest::newRow("nominal: N11 pastes") << "N11" << "" << QStringList{"exec Paste"};
+    QTest::newRow("nominal: ToolButton6 pastes") << "ToolButton6" << "" << QStringList{"exec Paste"};
+    QTest::newRow("nominal: D1 deletes") << "D1" << "" << QStringList{"exec Delete"};
+    QTest::newRow("nominal: ToolButton10 deletes") << "ToolButton10" << "" << QStringList{"exec Delete"};
+    QTest::newRow("nominal: N7 selects all") << "N7" << "" << QStringList{"exec SelectAll"};
+    QTest::newRow("nominal: ToolButton8 selects all") << "ToolButton8" << "" << QStringList{"exec SelectAll"};
+    QTest::newRow("nominal: N5 clears") << "N5" << "ཀ<br>" << QStringList{"setBody "};
+    QTest::newRow("nominal: R1 takes out red marks and the frame, keeps breaks")
+        << "R1"
+        << R"(ཀ<font color="red" style="border-bottom: 1px solid;">ཁ</font><BR>ག<br>)"
+        << QStringList{"body", "setBody ཀཁ<br>ག<br>"};
+    QTest::newRow("edge: R1 leaves text and breaks as they were")
+        << "R1" << "a &amp; b<br>ཀ" << QStringList{"body", "setBody a &amp; b<br>ཀ"};
+}
+
+void WindowTest::commands()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, body);
+    QFETCH(QStringList, calls);
+
+    Window w;
+    QVERIFY(w.showActive());
+    w.view->body = body;
+    w.view->calls.clear();
+    if (auto* button = w.find<QToolButton>(trigger))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        w.action(trigger)->trigger();
+    QCOMPARE(w.view->calls, calls);
+}
+
+void WindowTest::errorColumn()
+{
+    Window w;
+    QVERIFY(w.showActive());
+    auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
+    auto* splitter = w.find<QWidget>(QStringLiteral("Splitter1"));
+    QWidget* page = w.view->widget();
+    QAction* toggle = w.action(QStringLiteral("N14"));
+    list->addItems({QStringLiteral("ཀྐ"), QStringLiteral("གྒ")});
+    const QRect fullPage = page->geometry();
+    QCOMPARE(fullPage.left(), 0);
+
+    toggle->trigger();
+    QVERIFY(list->isVisible());
+    QVERIFY(splitter->isVisible());
+    QVERIFY(toggle->isChecked());
+    QTRY_COMPARE(page->width(), fullPage.width() - 118 - 3);
+    QCOMPARE(list->geometry().left(), 0);
+    QCOMPARE(list->width(), 118);
+    QCOMPARE(splitter->geometry().left(), 118);
+    QCOMPARE(splitter->width(), 3);
+    QCOMPARE(page->geometry().left(), 121);
+
+    toggle->trigger();
+    QVERIFY(!list->isVisible());
+    QVERIFY(!splitter->isVisible());
+    QVERIFY(!toggle->isChecked());
+    QTRY_COMPARE(page->geometry(), fullPage);
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("ཀྐ"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("གྒ"));
+    QVERIFY(w.view->calls == QStringList{QStringLiteral("navigate about:blank")});
+}
+
+void WindowTest::splitterDrag()
+{
+    Window w;
+    QVERIFY(w.showActive());
+    auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
+    auto* splitter = w.find<QWidget>(QStringLiteral("Splitter1"));
+    QWidget* page = w.view->widget();
+    QAction* toggle = w.action(QStringLiteral("N14"));
+    toggle->trigger();
+    QTRY_COMPARE(page->geometry().left(), 121);
+
+    auto drag = [&](int dx) {
+        const QPoint from(1, splitter->height() / 2);
+        QTest::mousePress(splitter, Qt::LeftButton, {}, from);
+        // A move while the button is down re-lays the window out at once.
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(dx, 0)),
+                         QPointF(splitter->mapToGlobal(from + QPoint(dx, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(splitter, &move);
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, from + QPoint(dx, 0));
+    };
+
+    drag(40);
+    QCOMPARE(list->width(), 158);
+    QCOMPARE(splitter->geometry().left(), 158);
+    QCOMPARE(page->geometry().left(), 161);
+
+    // Hidden and shown again, the column keeps its width and its order.
+    toggle->trigger();
+    toggle->trigger();
+    QTRY_COMPARE(page->geometry().left(), 161);
+    QCOMPARE(list->width(), 158);
+
+    drag(-157);  // to one pixel: collapses
+    QCOMPARE(list->width(), 0);
+    QVERIFY(list->isVisible());
+    QCOMPARE(page->geometry().left(), 3);
+    drag(60);  // and can be dragged open again
+    QCOMPARE(list->width(), 60);
+    QCOMPARE(page->geometry().left(), 63);
+}
+
+void WindowTest::dragWidth_data()
+{
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<int>("expected");
+    // In a client area 780 wide.
+    QTest::newRow("nominal: as dragged") << 200 << 200;
+    QTest::newRow("edge: two pixels stay") << 2 << 2;
+    QTest::newRow("edge: one pixel collapses") << 1 << 0;
+    QTest::newRow("edge: beyond the left edge collapses") << -30 << 0;
+    QTest::newRow("edge: the page keeps one pixel") << 776 << 776;
+    QTest::newRow("edge: no wider than the client less 4") << 900 << 776;
+}
+
+void WindowTest::dragWidth()
+{
+    QFETCH(int, wanted);
+    QFETCH(int, expected);
+    QCOMPARE(SplitterBar::dragWidth(wanted, 780), expected);
+}
+
+void WindowTest::informationBoxes_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("nominal: usage") << "N17"
+                                    << QStringList{
+                                           "1、打开文件->选择文本文件(目前仅支持txt文件及UTF-8编码)；",
+                                           "2、单击操作->字体设置->检测；",
+                                           "3、单击视图->检测错误栏；",
+                                           "4、双击错误栏内的错字，在文本中直接可以定位；",
+                                           "5、错字修改后单击操作->取消红色标记；",
+                                           "6、单击文件->保存/另存为",
+                                       };
+    // Lines 3 to 6 name the maker and the authors; only their scripts are
+    // fixed.
+    QTest::newRow("nominal: About") << "N9"
+                                    << QStringList{
+                                           QString::fromUtf16(u"པར་གཞི།  \u0F21.\u0F20"),
+                                           QStringLiteral("版本：1.0"),
+                                           QStringLiteral("<Tibetan>"),
+                                           QStringLiteral("<Chinese>"),
+                                           QStringLiteral(" <Tibetan>"),
+                                           QStringLiteral("<Chinese>"),
+                                       };
+}
+
+void WindowTest::informationBoxes()
+{
+    QFETCH(QString, item);
+    QFETCH(QStringList, lines);
+
+    Window w;
+    QVERIFY(w.showActive());
+    const SeenBox box = seeModalBox([&] { w.action(item)->trigger(); });
+    QVERIFY(box.found);
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.title, QStringLiteral("Information"));
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("&Close")});
+    QVERIFY(!box.text.contains(QLatin1Char('\n')));
+    QVERIFY(!box.text.endsWith(QLatin1Char('\r')));
+
+    const QStringList shown = box.text.split(QLatin1Char('\r'));
+    QCOMPARE(shown.size(), 6);
+    auto hasScript = [](const QString& text, char16_t first, char16_t last) {
+        return std::any_of(text.begin(), text.end(),
+                           [&](QChar c) { return c.unicode() >= first && c.unicode() <= last; });
+    };
+    for (int i = 0; i < 6; ++i) {
+        QString expected = lines[i];
+        if (expected.endsWith(QLatin1String("<Tibetan>"))) {
+            QVERIFY2(hasScript(shown[i], 0x0F40, 0x0FBC), qPrintable(shown[i]));
+            QCOMPARE(shown[i].startsWith(QLatin1Char(' ')), expected.startsWith(QLatin1Char(' ')));
+        } else if (expected == QLatin1String("<Chinese>")) {
+            QVERIFY2(hasScript(shown[i], 0x4E00, 0x9FFF), qPrintable(shown[i]));
+        } else {
+            QCOMPARE(shown[i], expected);
+        }
+    }
+}
+
+void WindowTest::exitAndCloseBox()
+{
+    // The main window is the program's only one here too.
+    m_shown->frm->hide();
+    QApplication::setQuitOnLastWindowClosed(true);
+    // Should the loop not end, fail instead of hanging.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+
+    const std::pair<const char*, std::function<void(Window&)>> roads[] = {
+        {"Exit", [](Window& w) { w.action(QStringLiteral("Q1"))->trigger(); }},
+        // The close box takes the same road, without a question.
+        {"close box", [](Window& w) { QVERIFY(w.frm->close()); }},
+    };
+    for (const auto& [road, close] : roads) {
+        Window w;
+        QVERIFY(w.showActive());
+        QTimer::singleShot(0, w.frm.get(), [&w, &close] { close(w); });
+        stuck.start(15000);
+        QVERIFY2(QApplication::exec() == 0, road);
+        QVERIFY2(!w.frm->isVisible(), road);
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void WindowTest::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nominal: a letter gets a full stop") << "Cannot open file" << "Cannot open file.";
+    QTest::newRow("nominal: Chinese gets a full stop") << "保存失败" << "保存失败.";
+    QTest::newRow("nominal: a full stop is not doubled") << "Done." << "Done.";
+    QTest::newRow("edge: empty stays empty") << "" << "";
+    QTest::newRow("edge: ! comes before .") << "Stop!" << "Stop!";
+    QTest::newRow("edge: ) comes before .") << "(x)" << "(x)";
+    QTest::newRow("edge: - comes before .") << "a-" << "a-";
+    QTest::newRow("edge: a space comes before .") << "a " << "a ";
+    QTest::newRow("edge: / comes after .") << "a/" << "a/.";
+    QTest::newRow("edge: a digit comes after .") << "code 5" << "code 5.";
+    QTest::newRow("edge: a Tibetan shad comes after .") << "ཀ།" << "ཀ།.";
+}
+
+void WindowTest::errorBoxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, expected);
+    QCOMPARE(Application::errorBoxText(message), expected);
+}
+
+void WindowTest::exceptionInHandler()
+{
+    bool after = false;
+    const SeenBox box = seeModalBox([] {
+        QTimer::singleShot(0, [] { throw std::runtime_error("文件无法打开"); });
+    });
+    QVERIFY(box.found);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Quillem藏文拼写检查系统"));
+    QCOMPARE(box.text, QStringLiteral("文件无法打开."));
+    QCOMPARE(box.buttons.size(), 1);
+
+    // The loop goes on.
+    QTimer::singleShot(0, [&] { after = true; });
+    QTRY_VERIFY(after);
+}
+
+void WindowTest::failingCommandFromMenu()
+{
+    Window w;
+    QVERIFY(w.showActive());
+    auto* bar = w.find<QMenuBar>(QStringLiteral("MainMenu1"));
+    auto* menu = w.find<QMenu>(QStringLiteral("M1"));
+    QAction* cancelMarks = w.action(QStringLiteral("R1"));
+    auto choose = [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cancelMarks).center());
+    };
+
+    w.view->body = QStringLiteral("<font color=red>ཀྐ</font>");
+    w.view->failNext = QStringLiteral("The page did not answer");
+    const SeenBox box = seeModalBox(choose);
+    QVERIFY(box.found);
+    QCOMPARE(box.text, QStringLiteral("The page did not answer."));
+    // A failure while reading leaves the page as it was.
+    QVERIFY(!w.view->calls.join(QLatin1Char('|')).contains(QStringLiteral("setBody")));
+
+    // The same command from the same menu works afterwards.
+    w.view->calls.clear();
+    choose();
+    QTRY_COMPARE(w.view->calls, (QStringList{QStringLiteral("body"), QStringLiteral("setBody ཀྐ")}));
+}
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    // Windows closed by one test must not end the loop of the next.
+    QApplication::setQuitOnLastWindowClosed(false);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"

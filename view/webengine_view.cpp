@@ -2,11 +2,14 @@
 
 #include "view/local_page.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
@@ -101,7 +104,17 @@ WebEngineView::WebEngineView(QWidget* parent)
     m_page->scripts().insert(enter);
 
     m_view->setPage(m_page);
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { emit documentComplete(); });
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        // A stopped load (a navigation refused by the page policy, or one
+        // replaced by the next) leaves the document as it was. A failed load
+        // shows an error page, which is a new document all the same.
+        const auto status = info.status();
+        if (status != QWebEngineLoadingInfo::LoadSucceededStatus && status != QWebEngineLoadingInfo::LoadFailedStatus)
+            return;
+        // Queued, so that the program's handler, which waits for script
+        // answers, runs as an event of its own rather than inside this report.
+        QMetaObject::invokeMethod(this, [this] { emit documentComplete(); }, Qt::QueuedConnection);
+    });
 }
 
 WebEngineView::~WebEngineView()
@@ -149,6 +162,10 @@ QVariant WebEngineView::runScript(const QString& body)
     });
 
     QTimer::singleShot(m_timeout, &loop, &QEventLoop::quit);
+    // Called from a posted event, a nested loop does not look at the events
+    // posted before that one until something new is posted; the engine's
+    // pending work may be among them, and the answer would wait behind it.
+    QThread::currentThread()->eventDispatcher()->wakeUp();
     if (!answer->arrived)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 

@@ -1,0 +1,402 @@
+// The view against the real engine: loading, editing, the body, the editing
+// commands, font elements and their inline styles.
+#include "view_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+#include <memory>
+
+using namespace quillem;
+using quillem::test::ShownView;
+
+namespace {
+
+// The inline properties the error highlight saves, frames and restores.
+const std::array<QString, 13> frameProperties = {
+    QStringLiteral("borderBottomStyle"), QStringLiteral("borderBottomColor"), QStringLiteral("borderBottomWidth"),
+    QStringLiteral("borderLeftStyle"),   QStringLiteral("borderLeftColor"),   QStringLiteral("borderLeftWidth"),
+    QStringLiteral("borderTopStyle"),    QStringLiteral("borderTopColor"),    QStringLiteral("borderTopWidth"),
+    QStringLiteral("borderRightStyle"),  QStringLiteral("borderRightColor"),  QStringLiteral("borderRightWidth"),
+    QStringLiteral("backgroundColor"),
+};
+
+QString frameValue(const QString& property)
+{
+    if (property == u"backgroundColor")
+        return QStringLiteral("#cccccc");
+    if (property.endsWith(u"Style"))
+        return QStringLiteral("solid");
+    if (property.endsWith(u"Color"))
+        return QStringLiteral("#000000");
+    return QStringLiteral("1px");
+}
+
+}  // namespace
+
+class WebEngineViewTest : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadsPagesAndReportsEachLoad();
+    void typingEditsTheLoadedPage();
+    void bodyReadAndWrite_data();
+    void bodyReadAndWrite();
+    void pageWithoutBody();
+    void editingCommands_data();
+    void editingCommands();
+    void unknownEditingCommandIsAnError();
+    void enterMakesALineBreak_data();
+    void enterMakesALineBreak();
+    void fontElementsInDocumentOrder();
+    void styleRoundTrip_data();
+    void styleRoundTrip();
+    void unknownStylePropertyIsAnError();
+    void handleOutlivesItsElement();
+    void scrollIntoViewPutsTheElementAtTheTop();
+    void scriptFailuresBecomeViewErrors();
+
+private:
+    std::unique_ptr<ShownView> m_shown;
+    QTemporaryDir m_dir;
+};
+
+void WebEngineViewTest::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_shown = std::make_unique<ShownView>();
+}
+
+void WebEngineViewTest::cleanup()
+{
+    m_shown.reset();
+}
+
+void WebEngineViewTest::loadsPagesAndReportsEachLoad()
+{
+    ShownView& s = *m_shown;
+    QCOMPARE(s.view.widget()->objectName(), QStringLiteral("WebBrowser1"));
+
+    QSignalSpy complete(&s.view, &HtmlView::documentComplete);
+    s.view.navigate(QStringLiteral("about:blank"));
+    QVERIFY(complete.wait(test::loadWaitMs));
+    QCOMPARE(s.view.bodyInnerHtml(), QString());
+    QCOMPARE(s.eval(QStringLiteral("document.designMode")), QStringLiteral("on"));
+
+    const QString page = test::writePage(m_dir, QStringLiteral("temp.html"),
+                                         "<html><head><meta charset=\"utf-8\"></head><body>"
+                                         "\xE0\xBD\x96\xE0\xBD\xBC\xE0\xBD\x91<br>line two</body></html>");
+    s.view.navigate(page);
+    QVERIFY(complete.wait(test::loadWaitMs));
+    QCOMPARE(complete.count(), 2);
+    QCOMPARE(s.page()->url().toString(), page);
+    QCOMPARE(s.view.bodyInnerHtml(), QStringLiteral(u"\u0F56\u0F7C\u0F51<br>line two"));
+    QCOMPARE(s.eval(QStringLiteral("document.designMode")), QStringLiteral("on"));
+}
+
+void WebEngineViewTest::typingEditsTheLoadedPage()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.load(test::writePage(m_dir, QStringLiteral("temp.html"), "<html><body>abc</body></html>")));
+    QVERIFY(s.focus());
+    s.placeCaret(3);
+    QTest::keyClicks(s.keyTarget(), QStringLiteral("de"));
+    QTRY_COMPARE_WITH_TIMEOUT(s.view.bodyInnerHtml(), QStringLiteral("abcde"), test::loadWaitMs);
+}
+
+void WebEngineViewTest::bodyReadAndWrite_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("read");
+
+    QTest::newRow("nominal: text and line breaks") << QStringLiteral("a<br>b<br>c") << QStringLiteral("a<br>b<br>c");
+    QTest::newRow("nominal: a red mark") << QStringLiteral(u"<font color=red>\u0F40\u0F71</font>")
+                                         << QStringLiteral(u"<font color=\"red\">\u0F40\u0F71</font>");
+    QTest::newRow("nominal: upper-case break tag") << QStringLiteral("a<BR>b") << QStringLiteral("a<br>b");
+    QTest::newRow("nominal: empty body") << QString() << QString();
+    QTest::newRow("robustness: quotes, backslashes and a closing script tag")
+        << QStringLiteral("'\"\\ </script> ${x} `") << QStringLiteral("'\"\\  ${x} `");
+    QTest::newRow("robustness: line and paragraph separators")
+        << QStringLiteral(u"a\u2028b\u2029c") << QStringLiteral(u"a\u2028b\u2029c");
+    QTest::newRow("robustness: character references stay references")
+        << QStringLiteral("&lt;b&gt; &amp;") << QStringLiteral("&lt;b&gt; &amp;");
+}
+
+void WebEngineViewTest::bodyReadAndWrite()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, read);
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(QStringLiteral("old")));
+    s.view.setBodyInnerHtml(written);
+    QCOMPARE(s.view.bodyInnerHtml(), read);
+}
+
+void WebEngineViewTest::pageWithoutBody()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.load(test::writePage(m_dir, QStringLiteral("image.svg"),
+                                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>")));
+    QCOMPARE(s.view.bodyInnerHtml(), QString());
+    QVERIFY_THROWS_EXCEPTION(ViewError, s.view.setBodyInnerHtml(QStringLiteral("x")));
+}
+
+void WebEngineViewTest::editingCommands_data()
+{
+    // A step is an editing command, "caret N" or "type TEXT".
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("nominal: UNDO takes back typing")
+        << QStringLiteral("abc") << QStringList{"caret 3", "type XY", "UNDO"} << QStringLiteral("abc");
+    QTest::newRow("nominal: SelectAll then Delete empties the page")
+        << QStringLiteral("abc<br><font color=red>def</font>") << QStringList{"SelectAll", "Delete"} << QString();
+    QTest::newRow("nominal: Copy then Paste duplicates the text")
+        << QStringLiteral("abc") << QStringList{"SelectAll", "Copy", "caret 3", "Paste"} << QStringLiteral("abcabc");
+    QTest::newRow("nominal: Cut removes the selection")
+        << QStringLiteral("abc<br>def") << QStringList{"SelectAll", "Cut"} << QString();
+    QTest::newRow("nominal: Cut then Paste puts the text back")
+        << QStringLiteral("abc") << QStringList{"SelectAll", "Cut", "Paste"} << QStringLiteral("abc");
+    QTest::newRow("nominal: Delete at a caret removes the character before it")
+        << QStringLiteral("abc") << QStringList{"caret 2", "Delete"} << QStringLiteral("ac");
+    QTest::newRow("nominal: UNDO takes back a Delete")
+        << QStringLiteral("abc") << QStringList{"SelectAll", "Delete", "UNDO"} << QStringLiteral("abc");
+    QTest::newRow("robustness: UNDO with nothing to undo")
+        << QStringLiteral("abc") << QStringList{"UNDO"} << QStringLiteral("abc");
+    QTest::newRow("robustness: Paste with an empty clipboard")
+        << QStringLiteral("abc") << QStringList{"caret 1", "Paste"} << QStringLiteral("abc");
+}
+
+void WebEngineViewTest::editingCommands()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, text);
+    ShownView& s = *m_shown;
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(s.loadBlankWithBody(body));
+
+    for (const QString& step : steps) {
+        if (step.startsWith(u"caret "))
+            s.placeCaret(step.mid(6).toInt());
+        else if (step.startsWith(u"type "))
+            s.view.runScript(QStringLiteral("document.execCommand('insertText', false, '%1');").arg(step.mid(5)));
+        else
+            s.view.execCommand(step);
+    }
+    QCOMPARE(s.bodyText(), text);
+}
+
+void WebEngineViewTest::unknownEditingCommandIsAnError()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(QStringLiteral("abc")));
+    QVERIFY_THROWS_EXCEPTION(ViewError, s.view.execCommand(QStringLiteral("Bold")));
+    QCOMPARE(s.view.bodyInnerHtml(), QStringLiteral("abc"));
+}
+
+void WebEngineViewTest::enterMakesALineBreak_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("nominal: inside a line") << QStringLiteral("ab") << 1 << QStringLiteral("a") << QStringLiteral("b");
+    QTest::newRow("nominal: after a red mark")
+        << QStringLiteral("<font color=\"red\">ab</font>cd") << 3 << QStringLiteral("<font color=\"red\">ab</font>c")
+        << QStringLiteral("d");
+    QTest::newRow("robustness: at the end of the page") << QStringLiteral("ab") << 2 << QStringLiteral("ab") << QString();
+    QTest::newRow("robustness: on an empty page") << QString() << 0 << QString() << QString();
+}
+
+void WebEngineViewTest::enterMakesALineBreak()
+{
+    QFETCH(QString, body);
+    QFETCH(int, caret);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(body));
+    QVERIFY(s.focus());
+    s.placeCaret(caret);
+
+    QTest::keyClick(s.keyTarget(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(s.view.bodyInnerHtml() != body, test::loadWaitMs);
+    // The engine may add a second break at the end of a block to show the
+    // new empty line; the break and its placement are what matter.
+    const QString html = s.view.bodyInnerHtml();
+    QVERIFY2(html.startsWith(before + QStringLiteral("<br>")), qPrintable(html));
+    QVERIFY2(html.endsWith(after), qPrintable(html));
+    QCOMPARE(s.eval(QStringLiteral("String(document.body.querySelector('div, p') === null)")), QStringLiteral("true"));
+}
+
+void WebEngineViewTest::fontElementsInDocumentOrder()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(
+        QStringLiteral("<font color=red>a</font>b<br><b><font color=red>c</font></b><font face=x>d</font>")));
+
+    const QStringList texts = {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")};
+    std::vector<ElementHandle> handles;
+    for (int i = 0; i < texts.size(); ++i) {
+        const std::optional<ElementHandle> h = s.view.fontElement(i);
+        QVERIFY(h);
+        // Mark the element through its handle and see which one it was.
+        s.view.setStyleProperty(*h, QStringLiteral("borderTopStyle"), QStringLiteral("solid"));
+        QCOMPARE(s.eval(QStringLiteral("document.querySelector('font[style*=solid]').textContent")), texts[i]);
+        s.view.setStyleProperty(*h, QStringLiteral("borderTopStyle"), QString());
+        for (ElementHandle other : handles)
+            QVERIFY(other != *h);
+        handles.push_back(*h);
+    }
+    QVERIFY(!s.view.fontElement(3));
+    QVERIFY(!s.view.fontElement(-1));
+
+    s.view.setBodyInnerHtml(QStringLiteral("no marks"));
+    QVERIFY(!s.view.fontElement(0));
+}
+
+void WebEngineViewTest::styleRoundTrip_data()
+{
+    QTest::addColumn<QString>("style");
+
+    QTest::newRow("nominal: no inline style") << QString();
+    QTest::newRow("nominal: own border and background")
+        << QStringLiteral("border: 3px dotted rgb(0, 128, 0); background-color: yellow;");
+    QTest::newRow("nominal: one side only") << QStringLiteral("border-bottom: 2px dashed blue;");
+    QTest::newRow("robustness: other properties stay") << QStringLiteral("color: red; font-size: 20px;");
+}
+
+// Saves the frame's properties, frames, then writes the saved values back:
+// the element must look as before, with nothing of the frame left.
+void WebEngineViewTest::styleRoundTrip()
+{
+    QFETCH(QString, style);
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(style.isEmpty() ? QStringLiteral("<font color=red>x</font>")
+                                                : QStringLiteral("<font color=red style=\"%1\">x</font>").arg(style)));
+    const QString cssBefore = s.eval(QStringLiteral("document.querySelector('font').style.cssText"));
+    const std::optional<ElementHandle> h = s.view.fontElement(0);
+    QVERIFY(h);
+
+    std::array<QString, frameProperties.size()> saved;
+    for (std::size_t i = 0; i < frameProperties.size(); ++i) {
+        saved[i] = s.view.styleProperty(*h, frameProperties[i]);
+        if (style.isEmpty())
+            QCOMPARE(saved[i], QString());
+    }
+    for (const QString& p : frameProperties)
+        s.view.setStyleProperty(*h, p, frameValue(p));
+    QCOMPARE(s.view.styleProperty(*h, QStringLiteral("borderLeftStyle")), QStringLiteral("solid"));
+    QCOMPARE(s.view.styleProperty(*h, QStringLiteral("borderLeftWidth")), QStringLiteral("1px"));
+    QCOMPARE(s.view.styleProperty(*h, QStringLiteral("backgroundColor")), QStringLiteral("rgb(204, 204, 204)"));
+    const QString framed = s.view.bodyInnerHtml();
+    QVERIFY2(framed.contains(u"solid") && framed.contains(u"1px") && framed.contains(u"rgb(204, 204, 204)"), qPrintable(framed));
+
+    for (std::size_t i = 0; i < frameProperties.size(); ++i)
+        s.view.setStyleProperty(*h, frameProperties[i], saved[i]);
+    QCOMPARE(s.eval(QStringLiteral("document.querySelector('font').style.cssText")), cssBefore);
+}
+
+void WebEngineViewTest::unknownStylePropertyIsAnError()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(QStringLiteral("<font>x</font>")));
+    const std::optional<ElementHandle> h = s.view.fontElement(0);
+    QVERIFY(h);
+    QVERIFY_THROWS_EXCEPTION(ViewError, s.view.styleProperty(*h, QStringLiteral("borderBotomStyle")));
+    QVERIFY_THROWS_EXCEPTION(ViewError, s.view.setStyleProperty(*h, QStringLiteral("borderBotomStyle"), QStringLiteral("solid")));
+    QCOMPARE(s.view.bodyInnerHtml(), QStringLiteral("<font>x</font>"));
+}
+
+void WebEngineViewTest::handleOutlivesItsElement()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(QStringLiteral("<font color=red>a</font>")));
+    const std::optional<ElementHandle> gone = s.view.fontElement(0);
+    QVERIFY(gone);
+    s.view.setStyleProperty(*gone, QStringLiteral("backgroundColor"), QStringLiteral("#cccccc"));
+
+    // The body is replaced: the element leaves the page but the handle holds it.
+    const QString replaced = QStringLiteral("<font color=\"red\">b</font>");
+    s.view.setBodyInnerHtml(replaced);
+    s.view.setStyleProperty(*gone, QStringLiteral("backgroundColor"), QString());
+    s.view.setStyleProperty(*gone, QStringLiteral("borderTopStyle"), QStringLiteral("solid"));
+    s.view.scrollIntoView(*gone);
+    QCOMPARE(s.view.styleProperty(*gone, QStringLiteral("borderTopStyle")), QStringLiteral("solid"));
+    QCOMPARE(s.view.bodyInnerHtml(), replaced);
+
+    // A new load takes the element's document away altogether; the handle
+    // from before must not reach the new page's elements.
+    const std::optional<ElementHandle> old = s.view.fontElement(0);
+    QVERIFY(old);
+    QVERIFY(s.loadBlankWithBody(replaced));
+    const std::optional<ElementHandle> fresh = s.view.fontElement(0);
+    QVERIFY(fresh);
+    s.view.setStyleProperty(*old, QStringLiteral("backgroundColor"), QStringLiteral("#cccccc"));
+    s.view.setStyleProperty(*gone, QStringLiteral("backgroundColor"), QStringLiteral("#cccccc"));
+    QCOMPARE(s.view.styleProperty(*old, QStringLiteral("backgroundColor")), QString());
+    QCOMPARE(s.view.bodyInnerHtml(), replaced);
+
+    // A released handle names nothing any more.
+    s.view.releaseElement(*fresh);
+    s.view.setStyleProperty(*fresh, QStringLiteral("backgroundColor"), QStringLiteral("#cccccc"));
+    QCOMPARE(s.view.bodyInnerHtml(), replaced);
+}
+
+void WebEngineViewTest::scrollIntoViewPutsTheElementAtTheTop()
+{
+    ShownView& s = *m_shown;
+    const QString lines = QStringLiteral("line<br>").repeated(200);
+    QVERIFY(s.loadBlankWithBody(lines + QStringLiteral("<font color=red>mark</font><br>") + lines));
+    const std::optional<ElementHandle> h = s.view.fontElement(0);
+    QVERIFY(h);
+    QCOMPARE(s.eval(QStringLiteral("String(window.scrollY)")), QStringLiteral("0"));
+
+    s.view.scrollIntoView(*h);
+    QVERIFY(s.eval(QStringLiteral("String(window.scrollY)")).toDouble() > 0);
+    const double top = s.eval(QStringLiteral("String(document.querySelector('font').getBoundingClientRect().top)")).toDouble();
+    QVERIFY2(std::abs(top) < 1.0, qPrintable(QString::number(top)));
+}
+
+void WebEngineViewTest::scriptFailuresBecomeViewErrors()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(QStringLiteral("abc")));
+
+    try {
+        s.view.runScript(QStringLiteral("throw new Error('no such thing');"));
+        QFAIL("a script exception passed silently");
+    } catch (const ViewError& e) {
+        QVERIFY2(QString::fromStdString(e.what()).contains(u"no such thing"), e.what());
+    }
+    QVERIFY_THROWS_EXCEPTION(ViewError, s.view.runScript(QStringLiteral("this is not script")));
+
+    // A page that is busy past the time-out: the call gives up with an
+    // error, and the answer that comes late is not taken for the next one.
+    s.view.setScriptTimeout(std::chrono::milliseconds(200));
+    try {
+        s.view.runScript(QStringLiteral("const end = Date.now() + 1500; while (Date.now() < end) {} return 'late';"));
+        QFAIL("a call past its time-out returned");
+    } catch (const ViewError& e) {
+        QVERIFY2(QString::fromStdString(e.what()).contains(u"did not answer"), e.what());
+    }
+    s.view.setScriptTimeout(std::chrono::milliseconds(5000));
+    QCOMPARE(s.view.runScript(QStringLiteral("return 'next';")).toString(), QStringLiteral("next"));
+    QCOMPARE(s.view.bodyInnerHtml(), QStringLiteral("abc"));
+}
+
+QTEST_MAIN(WebEngineViewTest)
+#include "webengine_view_test.moc"

@@ -21,20 +21,17 @@ namespace quillem {
 namespace {
 
 // Enter in an editable page makes a line break, never a new block: the page
-// is saved back as text with "<br>" as its only line mark. The flag sits on
-// the document, which every load replaces.
-const QString installLineBreakOnEnter = QStringLiteral(R"(
-if (!document.__quillemEnter) {
-    document.__quillemEnter = true;
-    document.addEventListener('keydown', function (event) {
-        if (event.key !== 'Enter' || event.isComposing || event.ctrlKey || event.altKey || event.metaKey)
-            return;
-        if (document.designMode !== 'on' && !(event.target && event.target.isContentEditable))
-            return;
-        event.preventDefault();
-        document.execCommand('insertLineBreak');
-    }, true);
-}
+// is saved back as text with "<br>" as its only line mark. Installed into
+// every document as it is created.
+const QString lineBreakOnEnter = QStringLiteral(R"(
+document.addEventListener('keydown', function (event) {
+    if (event.key !== 'Enter' || event.isComposing || event.ctrlKey || event.altKey || event.metaKey)
+        return;
+    if (document.designMode !== 'on' && !(event.target && event.target.isContentEditable))
+        return;
+    event.preventDefault();
+    document.execCommand('insertLineBreak');
+}, true);
 )");
 
 // The elements handed out as handles, by number. Holding them here keeps an
@@ -100,7 +97,7 @@ WebEngineView::WebEngineView(QWidget* parent)
     enter.setWorldId(QWebEngineScript::ApplicationWorld);
     enter.setInjectionPoint(QWebEngineScript::DocumentCreation);
     enter.setRunsOnSubFrames(false);
-    enter.setSourceCode(installLineBreakOnEnter);
+    enter.setSourceCode(lineBreakOnEnter);
     m_page->scripts().insert(enter);
 
     m_view->setPage(m_page);
@@ -190,7 +187,7 @@ void WebEngineView::navigate(const QString& url)
 
 void WebEngineView::setDesignMode(const QString& mode)
 {
-    runScript(withArgs({mode}, QStringLiteral("document.designMode = args[0];\n") + installLineBreakOnEnter));
+    runScript(withArgs({mode}, QStringLiteral("document.designMode = args[0];")));
 }
 
 QString WebEngineView::bodyInnerHtml()

@@ -28,9 +28,12 @@ public:
     CountingServer()
     {
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            // Counted and dropped at once, so a load that got through still
+            // finishes and the count is what fails.
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 ++m_connections;
-                socket->setParent(&m_server);
+                socket->abort();
+                socket->deleteLater();
             }
         });
     }
@@ -168,9 +171,9 @@ void LocalPageTest::nothingRemoteIsRequested()
     QCOMPARE(server.connections(), 0);
 
     // Without both the page does reach the server, so the counts above mean
-    // something. The server never answers, so this load does not finish.
+    // something.
     s.page()->setUrlRequestInterceptor(nullptr);
-    s.view.navigate(page);
+    QVERIFY(s.load(page));
     QTRY_VERIFY_WITH_TIMEOUT(server.connections() > 0, test::loadWaitMs);
     QCOMPARE(s.page()->url().toString(), page);
 }

@@ -102,6 +102,15 @@ void WebEngineViewTest::loadsPagesAndReportsEachLoad()
     QCOMPARE(s.page()->url().toString(), page);
     QCOMPARE(s.view.bodyInnerHtml(), QStringLiteral(u"\u0F56\u0F7C\u0F51<br>line two"));
     QCOMPARE(s.eval(QStringLiteral("document.designMode")), QStringLiteral("on"));
+
+    // The page file rewritten and loaded again under the same address, as a
+    // font change does: a full load of the new content.
+    QCOMPARE(test::writePage(m_dir, QStringLiteral("temp.html"), "<html><body>rewritten</body></html>"), page);
+    s.view.navigate(page);
+    QVERIFY(complete.wait(test::loadWaitMs));
+    QCOMPARE(complete.count(), 3);
+    QCOMPARE(s.view.bodyInnerHtml(), QStringLiteral("rewritten"));
+    QCOMPARE(s.eval(QStringLiteral("document.designMode")), QStringLiteral("on"));
 }
 
 void WebEngineViewTest::typingEditsTheLoadedPage()
@@ -228,7 +237,9 @@ void WebEngineViewTest::enterMakesALineBreak()
     QFETCH(QString, before);
     QFETCH(QString, after);
     ShownView& s = *m_shown;
-    QVERIFY(s.loadBlankWithBody(body));
+    QVERIFY(s.load(test::writePage(m_dir, QStringLiteral("temp.html"),
+                                   QStringLiteral("<html><body>%1</body></html>").arg(body).toUtf8())));
+    QCOMPARE(s.view.bodyInnerHtml(), body);
     QVERIFY(s.focus());
     s.placeCaret(caret);
 

@@ -170,7 +170,7 @@ QVariant WebEngineView::runScript(const QString& body)
         throw ViewError(QStringLiteral("The page did not answer within %1 ms").arg(m_timeout.count()).toStdString());
     const QVariantMap result = answer->value.toMap();
     if (result.isEmpty())
-        throw ViewError("The page could not run a script (it may be loading)");
+        throw ViewError("The page did not run the script (it may be loading)");
     if (!result.value(QStringLiteral("ok")).toBool())
         throw ViewError(
             QStringLiteral("A call into the page failed: %1").arg(result.value(QStringLiteral("error")).toString()).toStdString());

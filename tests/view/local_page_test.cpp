@@ -205,7 +205,7 @@ void LocalPageTest::pageCannotNavigateAway()
     QTest::mouseClick(s.keyTarget(), Qt::LeftButton, {}, QPoint(xy[0].toInt(), xy[1].toInt()));
     QTest::qWait(settleMs / 2);
     QCOMPARE(s.page()->url().toString(), page);
-    QCOMPARE(s.view.bodyInnerHtml().contains(u"next</a>"), true);
+    QVERIFY(s.view.bodyInnerHtml().contains(u"next</a>"));
     QCOMPARE(complete.count(), 1);
 
     // The program's own navigation still goes through.

@@ -2,7 +2,6 @@
 // commands, font elements and their inline styles.
 #include "view_fixture.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -10,6 +9,7 @@
 #include <QTest>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 using namespace quillem;

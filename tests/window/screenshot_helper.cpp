@@ -1,0 +1,114 @@
+// Not a test: puts the window program into a scene and saves a picture of
+// the screen, to look at the window as a user sees it. Run under xvfb-run:
+//   window_screenshot_helper SCENE OUT.png
+// Scenes: blank, typed (Tibetan lines typed into the page), menu (the
+// Operations menu open), column (error column shown with entries), about.
+#include "app/application.h"
+#include "view/webengine_view.h"
+#include "window/main_window.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void typeText(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        const bool enter = c == QLatin1Char('\n');
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, enter ? Qt::Key_Return : 0, Qt::NoModifier,
+                          enter ? QStringLiteral("\r") : QString(c));
+            QApplication::sendEvent(target, &key);
+        }
+    }
+}
+
+// Everything on screen that belongs to the program: the window and any
+// popup or box over it.
+QRect shownArea()
+{
+    QRect area;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            area |= w->frameGeometry();
+    return area;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    quillem::Application app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s blank|typed|menu|column|about OUT.png\n", argv[0]);
+        return 2;
+    }
+    const QString scene = QString::fromLocal8Bit(argv[1]);
+    const QString out = QString::fromLocal8Bit(argv[2]);
+
+    quillem::HtmlView* view = nullptr;
+    quillem::TfrmMain frm([&view](QWidget* parent) -> std::unique_ptr<quillem::HtmlView> {
+        auto made = std::make_unique<quillem::WebEngineView>(parent);
+        view = made.get();
+        return made;
+    });
+    app.setWindowIcon(frm.windowIcon());
+    frm.move(0, 0);
+    frm.show();
+
+    auto shoot = [&] {
+        const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0).copy(shownArea());
+        if (!picture.save(out))
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+        QApplication::exit(0);
+    };
+    auto action = [&](const char* name) { return frm.findChild<QAction*>(QString::fromLatin1(name)); };
+
+    bool once = false;
+    QObject::connect(view, &quillem::HtmlView::documentComplete, &frm, [&] {
+        if (std::exchange(once, true))
+            return;
+        QWidget* page = view->widget()->focusProxy() ? view->widget()->focusProxy() : view->widget();
+        if (scene != QLatin1String("blank")) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), page->mapToGlobal(QPointF(20, 20)),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 20),
+                                page->mapToGlobal(QPointF(20, 20)), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(page, &press);
+            QApplication::sendEvent(page, &release);
+            QTimer::singleShot(300, page, [page] {
+                typeText(page, QStringLiteral(u"བོད་ཀྱི་སྐད་ཡིག་ནི་རྒྱ་ཆེ།\nབཀྲ་ཤིས་བདེ་ལེགས། ཐུགས་རྗེ་ཆེ།\n"
+                                              u"Quillem 藏文拼写检查"));
+            });
+        }
+        if (scene == QLatin1String("column")) {
+            auto* list = frm.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+            list->addItems({QStringLiteral(u"ཀྱྀ"), QStringLiteral(u"སྐྭ"), QStringLiteral(u"བཀྲྀ")});
+            action("N14")->trigger();
+        }
+        QTimer::singleShot(1200, &frm, [&] {
+            if (scene == QLatin1String("menu")) {
+                auto* bar = frm.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+                auto* menu = frm.findChild<QMenu*>(QStringLiteral("M1"));
+                menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
+                QTimer::singleShot(500, &frm, shoot);
+            } else if (scene == QLatin1String("about")) {
+                QTimer::singleShot(500, &frm, shoot);
+                action("N9")->trigger();
+            } else {
+                shoot();
+            }
+        });
+    });
+    return app.exec();
+}

@@ -3,11 +3,17 @@
 #include "ui_frmMain.h"
 
 #include "checker/common_util.h"
+#include "document/check_text.h"
+#include "document/page.h"
+#include "document/save_text.h"
+#include "document/status_text.h"
 #include "document/strip_tags.h"
+#include "document/text_file.h"
 #include "view/html_view.h"
 #include "window/splitter_bar.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHBoxLayout>
@@ -15,9 +21,14 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QToolButton>
+#include <QUrl>
 
+#include <array>
+#include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 // The icons live in this static library; its resource initialiser must be
@@ -30,6 +41,62 @@ static void initWindowResources()
 namespace quillem {
 
 namespace {
+
+// The framed page element and the 13 inline style values saved from it.
+// They belong to this unit, not to the window, and are released once the
+// window and its view are gone.
+std::optional<ElementHandle> CurrentElement;
+std::array<QString, 13> SavedStyle;
+
+// The inline style properties that the frame overwrites, in the order they
+// are saved, framed and restored, each with its frame value.
+struct FrameProperty {
+    QLatin1StringView name;
+    QLatin1StringView frame;
+};
+constexpr std::array<FrameProperty, 13> frameProperties{{
+    {QLatin1StringView("borderBottomStyle"), QLatin1StringView("solid")},
+    {QLatin1StringView("borderBottomColor"), QLatin1StringView("#000000")},
+    {QLatin1StringView("borderBottomWidth"), QLatin1StringView("1px")},
+    {QLatin1StringView("borderLeftStyle"), QLatin1StringView("solid")},
+    {QLatin1StringView("borderLeftColor"), QLatin1StringView("#000000")},
+    {QLatin1StringView("borderLeftWidth"), QLatin1StringView("1px")},
+    {QLatin1StringView("borderTopStyle"), QLatin1StringView("solid")},
+    {QLatin1StringView("borderTopColor"), QLatin1StringView("#000000")},
+    {QLatin1StringView("borderTopWidth"), QLatin1StringView("1px")},
+    {QLatin1StringView("borderRightStyle"), QLatin1StringView("solid")},
+    {QLatin1StringView("borderRightColor"), QLatin1StringView("#000000")},
+    {QLatin1StringView("borderRightWidth"), QLatin1StringView("1px")},
+    {QLatin1StringView("backgroundColor"), QLatin1StringView("#cccccc")},
+}};
+
+// Lets the view forget an element the window no longer holds. The element
+// goes with its document anyway, so a page that cannot answer just now (one
+// that is loading) must not end the command that lets go of it.
+void releaseQuietly(HtmlView& view, ElementHandle element)
+{
+    try {
+        view.releaseElement(element);
+    } catch (const ViewError&) {
+    }
+}
+
+std::filesystem::path toPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+QString toQString(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The size written into the page header: the point size the font dialog
+// shows, or the pixel size of a font given in pixels.
+int headerSize(const QFont& font)
+{
+    return font.pointSize() > 0 ? font.pointSize() : font.pixelSize();
+}
 
 QString crLines(std::initializer_list<const char16_t*> lines)
 {
@@ -100,13 +167,23 @@ TfrmMain::TfrmMain(const HtmlViewFactory& makeView, QWidget* parent)
 TfrmMain::~TfrmMain()
 {
     FormDestroy();
+    // The unit's hold on a page element ends after the view has gone: there
+    // is no page left to give the element back to.
+    WebBrowser1.reset();
+    CurrentElement.reset();
+    SavedStyle.fill(QString());
 }
 
 void TfrmMain::FormCreate()
 {
     // The whole syllable forest is built here, before the window is shown.
     Checker = std::make_unique<CommonUtil>();
-    FileName = QCoreApplication::applicationDirPath() + QStringLiteral("/temp.html");
+    // Beside the program, unless its folder is closed to the user (installed
+    // system-wide); then in the user's own data folder.
+    const std::filesystem::path page =
+        WorkingPagePath(toPath(QCoreApplication::applicationDirPath()),
+                        toPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    FileName = QDir::fromNativeSeparators(QString::fromStdU16String(page.u16string()));
     WebBrowser1->navigate(QStringLiteral("about:blank"));
     ViewFont = QFont(QStringLiteral("Microsoft Himalaya"), 32);
 }
@@ -276,14 +353,121 @@ void TfrmMain::setupGeometry()
     resize(780, 466 + ui->MainMenu1->sizeHint().height());
 }
 
-// Open, Save, Save As, Check, the font change and the jump to an error are
-// the document pipeline's; their menu items and buttons are wired already.
-void TfrmMain::N1Click() {}
-void TfrmMain::S1Click() {}
-void TfrmMain::N13Click() {}
-void TfrmMain::C1Click() {}
-void TfrmMain::N16Click() {}
-void TfrmMain::ListBox1DblClick() {}
+void TfrmMain::TextToHtml(const QString& Path)
+{
+    quillem::TextToHtml(toPath(Path), toPath(FileName), headerSize(ViewFont),
+                        ViewFont.family().toStdU16String());
+}
+
+void TfrmMain::navigateToPage()
+{
+    // A proper file URL rather than "file:///" and the path pasted after it:
+    // on Linux the path begins with "/" already, which would give four
+    // slashes, and a "#", "?" or "%" in a folder name would cut or change
+    // the address. Spaces and non-ASCII letters still read as they are.
+    WebBrowser1->navigate(QUrl::fromLocalFile(QDir::fromNativeSeparators(FileName)).toString());
+}
+
+void TfrmMain::resetCurrentElement()
+{
+    if (const std::optional<ElementHandle> element = std::exchange(CurrentElement, std::nullopt))
+        releaseQuietly(*WebBrowser1, *element);
+}
+
+void TfrmMain::N1Click()
+{
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+        return;
+    const QString chosen = OpenDialog1->selectedFiles().constFirst();
+    // The page is about to be replaced, frame and all.
+    resetCurrentElement();
+    TextToHtml(chosen);
+    // Only a file that has become the page may be saved over later.
+    SourceName = chosen;
+    navigateToPage();
+}
+
+void TfrmMain::C1Click()
+{
+    // The body is replaced below, frame and all.
+    resetCurrentElement();
+    const std::uint32_t started = TickCount();
+    const std::u16string text = StripTags(WebBrowser1->bodyInnerHtml().toStdU16String(), false);
+    ui->ListBox1->clear();
+
+    const CheckResult result = CheckText(text, *Checker);
+    QStringList errors;
+    errors.reserve(static_cast<qsizetype>(result.Errors.size()));
+    for (const std::u16string& run : result.Errors)
+        errors << toQString(run);
+    ui->ListBox1->addItems(errors);
+    m_panels[0]->setText(toQString(CheckTimeText(result.WalkMilliseconds)));
+
+    WebBrowser1->setBodyInnerHtml(toQString(result.Body));
+    m_panels[1]->setText(toQString(TotalTimeText(TickDifference(started, TickCount()))));
+    m_panels[3]->setText(toQString(ErrorCountText(static_cast<std::size_t>(ui->ListBox1->count()))));
+}
+
+void TfrmMain::ListBox1DblClick()
+{
+    const QList<QListWidgetItem*> selected = ui->ListBox1->selectedItems();
+    if (ui->ListBox1->count() == 0 || selected.isEmpty())
+        return;
+    const int index = ui->ListBox1->row(selected.constFirst());
+    if (CurrentElement)
+        RemoveStyle();
+    // After Cancel red marks, Clear, a font change or edits the entry may
+    // have no mark left: the old element has its look back, and that is all.
+    const std::optional<ElementHandle> element = WebBrowser1->fontElement(index);
+    if (!element)
+        return;
+    WebBrowser1->scrollIntoView(*element);
+    resetCurrentElement();
+    CurrentElement = element;
+    AddStyle();
+}
+
+void TfrmMain::AddStyle()
+{
+    for (std::size_t i = 0; i < frameProperties.size(); ++i)
+        SavedStyle[i] = WebBrowser1->styleProperty(*CurrentElement, frameProperties[i].name);
+    for (const FrameProperty& property : frameProperties)
+        WebBrowser1->setStyleProperty(*CurrentElement, property.name, property.frame);
+}
+
+void TfrmMain::RemoveStyle()
+{
+    for (std::size_t i = 0; i < frameProperties.size(); ++i)
+        WebBrowser1->setStyleProperty(*CurrentElement, frameProperties[i].name, SavedStyle[i]);
+}
+
+void TfrmMain::S1Click()
+{
+    SaveBody(WebBrowser1->bodyInnerHtml().toStdU16String(), toPath(SourceName));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("提示信息"), QStringLiteral("保存成功!"),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TfrmMain::N13Click()
+{
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+        return;
+    const std::u16string target = SaveAsPath(SaveDialog1->selectedFiles().constFirst().toStdU16String());
+    SaveBody(WebBrowser1->bodyInnerHtml().toStdU16String(), std::filesystem::path(target));
+}
+
+void TfrmMain::N16Click()
+{
+    FontDialog1->setCurrentFont(ViewFont);
+    if (FontDialog1->exec() != QDialog::Accepted)
+        return;
+    ViewFont = FontDialog1->selectedFont();
+    const QString body = WebBrowser1->bodyInnerHtml();
+    WriteFileReplacing(toPath(FileName), FontChangePage(body.toStdU16String(), headerSize(ViewFont),
+                                                        ViewFont.family().toStdU16String()));
+    navigateToPage();
+}
 
 void TfrmMain::Q1Click()
 {

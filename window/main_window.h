@@ -68,9 +68,25 @@ public:
     void ListBox1DblClick();
     void WebBrowser1DocumentComplete();
 
+    // Saves the 13 inline style values of CurrentElement, then frames it:
+    // a black 1px solid border on every side and a light grey background.
+    // Requires CurrentElement to be set.
+    void AddStyle();
+    // Writes the saved values back to CurrentElement, so that it looks as
+    // it did before it was framed. Requires CurrentElement to be set.
+    void RemoveStyle();
+
 private:
     void FormCreate();
     void FormDestroy();
+
+    // Reads the text file at Path and writes the working page for it at
+    // FileName with ViewFont. Throws DocumentError.
+    void TextToHtml(const QString& Path);
+    // Loads the working page into the view.
+    void navigateToPage();
+    // Empties CurrentElement without restoring its style.
+    void resetCurrentElement();
 
     void setupView(const HtmlViewFactory& makeView);
     void setupActions();

@@ -3,10 +3,13 @@
 
 #include "view/html_view.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace quillem::test {
@@ -36,19 +39,40 @@ public:
     std::optional<ElementHandle> fontElement(int index) override
     {
         record(QStringLiteral("font %1").arg(index));
-        return std::nullopt;
+        if (index < 0 || index >= fonts.size())
+            return std::nullopt;
+        const ElementHandle handle{m_nextHandle++};
+        m_elements.insert(handle.id, index);
+        return handle;
     }
-    void scrollIntoView(ElementHandle) override { record(QStringLiteral("scroll")); }
-    QString styleProperty(ElementHandle, const QString& name) override
+    void scrollIntoView(ElementHandle element) override
     {
-        record(QStringLiteral("style ") + name);
-        return {};
+        record(QStringLiteral("scroll %1").arg(elementOf(element)));
     }
-    void setStyleProperty(ElementHandle, const QString& name, const QString& value) override
+    QString styleProperty(ElementHandle element, const QString& name) override
     {
-        record(QStringLiteral("setStyle ") + name + QLatin1Char(' ') + value);
+        const int index = elementOf(element);
+        record(QStringLiteral("style %1 %2").arg(index).arg(name));
+        return fonts[index].value(name);
     }
-    void releaseElement(ElementHandle) override { record(QStringLiteral("release")); }
+    void setStyleProperty(ElementHandle element, const QString& name, const QString& value) override
+    {
+        const int index = elementOf(element);
+        record(QStringLiteral("setStyle %1 %2 %3").arg(index).arg(name, value));
+        if (value.isEmpty())
+            fonts[index].remove(name);
+        else
+            fonts[index].insert(name, value);
+    }
+    void releaseElement(ElementHandle element) override
+    {
+        record(QStringLiteral("release %1").arg(elementOf(element)));
+        m_elements.remove(element.id);
+    }
+
+    // The font elements of the page, each with its inline style values by
+    // property name (an unset value is absent).
+    QList<QHash<QString, QString>> fonts;
 
     // Every call so far, oldest first, as "operation argument".
     QStringList calls;
@@ -67,7 +91,19 @@ private:
         calls << call;
     }
 
+    // The element a handle names; a handle this view never gave out is a
+    // fault of the window.
+    int elementOf(ElementHandle element) const
+    {
+        const auto found = m_elements.constFind(element.id);
+        if (found == m_elements.cend())
+            throw std::logic_error("a handle the view does not hold: " + std::to_string(element.id));
+        return *found;
+    }
+
     QPointer<QWidget> m_widget;
+    QHash<int, int> m_elements;  // handle id to font element
+    int m_nextHandle = 1;
 };
 
 }  // namespace quillem::test

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -81,6 +83,94 @@ inline SeenBox seeModalBox(const std::function<void()>& trigger)
     (void)QTest::qWaitFor([&] { return seen.found; }, 5000);
     poll.stop();
     return seen;
+}
+
+// The name of a modal widget as the answers below report it: its object
+// name, or its class for boxes made on the spot.
+inline QString modalName(const QWidget* modal)
+{
+    return modal->objectName().isEmpty() ? QString::fromLatin1(modal->metaObject()->className())
+                                         : modal->objectName();
+}
+
+// Runs trigger, a command that may open modal dialogs one after the other.
+// Each one, once shown, is handed to answer, which must close it. Returns
+// the names of the modals seen, in order.
+inline QStringList answerModals(const std::function<void()>& trigger,
+                                const std::function<void(QWidget*)>& answer)
+{
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        seen << modalName(modal);
+        answer(modal);
+    });
+    poll.start();
+    trigger();
+    poll.stop();
+    return seen;
+}
+
+// Runs the action's command as an event of the loop, as a menu choice does,
+// so that an exception escaping it reaches the application's error box.
+inline void runCommand(QAction* action)
+{
+    bool finished = false;
+    QTimer::singleShot(0, action, [&finished, action] {
+        struct Finish {
+            bool& flag;
+            ~Finish() { flag = true; }
+        } finish{finished};
+        action->trigger();
+    });
+    (void)QTest::qWaitFor([&] { return finished; }, 60000);
+}
+
+// Answers: choose a path in a file dialog, a font in the font dialog,
+// cancel any dialog, or close a message box with its first button after
+// noting what it showed.
+inline void chooseFile(QWidget* modal, const QString& path)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    QVERIFY2(dialog, qPrintable(modalName(modal)));
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides its own override
+}
+
+inline void chooseFont(QWidget* modal, const QFont& font)
+{
+    auto* dialog = qobject_cast<QFontDialog*>(modal);
+    QVERIFY2(dialog, qPrintable(modalName(modal)));
+    dialog->setCurrentFont(font);
+    dialog->accept();
+}
+
+inline SeenBox closeBox(QWidget* modal)
+{
+    SeenBox seen;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        return seen;
+    }
+    seen.found = true;
+    seen.icon = box->icon();
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    for (QAbstractButton* button : box->buttons())
+        seen.buttons << button->text();
+    box->buttons().constFirst()->click();
+    return seen;
+}
+
+inline void cancel(QWidget* modal)
+{
+    (void)closeBox(modal);
 }
 
 }  // namespace quillem::test

@@ -2,21 +2,27 @@
 // error column, information boxes, and the application's error box.
 #include "app/application.h"
 #include "checker/common_util.h"
+#include "document/page.h"
 #include "fake_html_view.h"
 #include "window/splitter_bar.h"
 #include "window_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QToolTip>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -38,6 +44,86 @@ QString names(const QList<QObject*>& objects)
 QString sizeText(QSize size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList items(const Window& w)
+{
+    QStringList texts;
+    const auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QString panel(const Window& w, int i)
+{
+    return w.find<QLabel>(QStringLiteral("StatusPanel%1").arg(i))->text();
+}
+
+// The inline style properties the frame overwrites, in their order, and the
+// frame's values.
+const QStringList frameProperties{
+    "borderBottomStyle", "borderBottomColor", "borderBottomWidth", "borderLeftStyle", "borderLeftColor",
+    "borderLeftWidth",   "borderTopStyle",    "borderTopColor",    "borderTopWidth",  "borderRightStyle",
+    "borderRightColor",  "borderRightWidth",  "backgroundColor",
+};
+const QStringList frameValues{
+    "solid", "#000000", "1px", "solid", "#000000", "1px", "solid", "#000000", "1px",
+    "solid", "#000000", "1px", "#cccccc",
+};
+
+using Styles = QHash<QString, QString>;
+
+Styles framed()
+{
+    Styles styles;
+    for (int i = 0; i < frameProperties.size(); ++i)
+        styles.insert(frameProperties[i], frameValues[i]);
+    return styles;
+}
+
+// What the fake records when element is read for saving, framed, or given
+// values back.
+QStringList saves(int element)
+{
+    QStringList calls;
+    for (const QString& property : frameProperties)
+        calls << QStringLiteral("style %1 %2").arg(element).arg(property);
+    return calls;
+}
+
+QStringList writes(int element, const Styles& values)
+{
+    QStringList calls;
+    for (const QString& property : frameProperties)
+        calls << QStringLiteral("setStyle %1 %2 %3").arg(element).arg(property, values.value(property));
+    return calls;
+}
+
+// Selects row (or nothing, for -1) and double-clicks; returns what reached
+// the view.
+QStringList doubleClick(Window& w, int row)
+{
+    auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
+    if (row < 0)
+        list->clearSelection();
+    else
+        list->setCurrentRow(row);
+    w.view->calls.clear();
+    w.frm->ListBox1DblClick();
+    return w.view->calls;
 }
 
 // One aspect of one control of a shown window, as text.
@@ -168,6 +254,24 @@ private slots:
     void errorBoxText();
     void exceptionInHandler();
     void failingCommandFromMenu();
+
+    void check_data();
+    void check();
+
+    void doubleClickFramesAndRestores();
+    void doubleClickWithNothingToFrame_data();
+    void doubleClickWithNothingToFrame();
+    void framedElementEndsWithTheWindow();
+
+    void open_data();
+    void open();
+
+    void save_data();
+    void save();
+    void saveAs_data();
+    void saveAs();
+    void fontChange_data();
+    void fontChange();
 
 private:
     std::unique_ptr<Window> m_shown;  // shared by the read-only table
@@ -374,23 +478,25 @@ void WindowTest::keys_data()
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("modals");  // cancelled or closed as they come
 
     const QString page = QStringLiteral("WebBrowser1");
     const QString list = QStringLiteral("ListBox1");
+    const QStringList none;
     QTest::newRow("nominal: Ctrl+C in the page runs Copy")
-        << page << QKeySequence(QStringLiteral("Ctrl+C")) << "C2" << QStringList{"exec Copy"};
+        << page << QKeySequence(QStringLiteral("Ctrl+C")) << "C2" << QStringList{"exec Copy"} << none;
     QTest::newRow("nominal: Ctrl+C in the error list runs Copy")
-        << list << QKeySequence(QStringLiteral("Ctrl+C")) << "C2" << QStringList{"exec Copy"};
+        << list << QKeySequence(QStringLiteral("Ctrl+C")) << "C2" << QStringList{"exec Copy"} << none;
     QTest::newRow("nominal: Ctrl+Z runs Undo of the menu")
-        << page << QKeySequence(QStringLiteral("Ctrl+Z")) << "N18" << QStringList{"exec UNDO"};
+        << page << QKeySequence(QStringLiteral("Ctrl+Z")) << "N18" << QStringList{"exec UNDO"} << none;
     QTest::newRow("nominal: Ctrl+R cancels red marks")
-        << page << QKeySequence(QStringLiteral("Ctrl+R")) << "R1" << QStringList{"body", "setBody "};
+        << page << QKeySequence(QStringLiteral("Ctrl+R")) << "R1" << QStringList{"body", "setBody "} << none;
     QTest::newRow("nominal: Ctrl+O opens") << list << QKeySequence(QStringLiteral("Ctrl+O")) << "N1"
-                                           << QStringList{};
+                                           << QStringList{} << QStringList{"OpenDialog1"};
     QTest::newRow("nominal: Ctrl+S saves") << page << QKeySequence(QStringLiteral("Ctrl+S")) << "S1"
-                                           << QStringList{};
+                                           << QStringList{"body"} << QStringList{"QMessageBox"};
     QTest::newRow("nominal: Ctrl+Q exits") << page << QKeySequence(QStringLiteral("Ctrl+Q")) << "Q1"
-                                           << QStringList{};
+                                           << QStringList{} << none;
 }
 
 void WindowTest::keys()
@@ -399,8 +505,11 @@ void WindowTest::keys()
     QFETCH(QKeySequence, keys);
     QFETCH(QString, action);
     QFETCH(QStringList, calls);
+    QFETCH(QStringList, modals);
 
     Window w;
+    QTemporaryDir dir;
+    w.frm->SourceName = dir.filePath(QStringLiteral("opened.txt"));
     QVERIFY(w.showActive());
     w.action(QStringLiteral("N14"))->trigger();  // the list can take the focus only when shown
     w.view->calls.clear();
@@ -409,7 +518,7 @@ void WindowTest::keys()
     QTRY_COMPARE(QApplication::focusWidget(), target);
 
     Fired fired(w);
-    QTest::keySequence(target, keys);
+    QCOMPARE(answerModals([&] { QTest::keySequence(target, keys); }, cancel), modals);
     QCOMPARE(fired.names, QStringList{action});
     QCOMPARE(w.view->calls, calls);
 }
@@ -421,8 +530,9 @@ void WindowTest::menuChoice_data()
     QTest::addColumn<bool>("byMouse");
     QTest::addColumn<QStringList>("calls");
 
-    QTest::newRow("nominal: Check by Alt+M, C") << "M1" << "C1" << false << QStringList{};
-    QTest::newRow("nominal: Check by mouse") << "M1" << "C1" << true << QStringList{};
+    const QStringList check{"body", "setBody "};
+    QTest::newRow("nominal: Check by Alt+M, C") << "M1" << "C1" << false << check;
+    QTest::newRow("nominal: Check by mouse") << "M1" << "C1" << true << check;
     QTest::newRow("nominal: Copy by Alt+E, C") << "E1" << "C2" << false << QStringList{"exec Copy"};
     QTest::newRow("nominal: Clear by mouse") << "E1" << "N5" << true << QStringList{"setBody "};
 }
@@ -751,6 +861,413 @@ void WindowTest::failingCommandFromMenu()
     w.view->calls.clear();
     choose();
     QTRY_COMPARE(w.view->calls, (QStringList{QStringLiteral("body"), QStringLiteral("setBody ཀྐ")}));
+}
+
+void WindowTest::check_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QStringList>("errors");
+
+    QTest::newRow("edge: an empty body") << "" << "" << QStringList{};
+    QTest::newRow("nominal: accepted runs, breaks back in lower case")
+        << QStringLiteral(u"ཀ<BR>ཁ་བོད") << QStringLiteral(u"ཀ<br>ཁ་བོད") << QStringList{};
+    QTest::newRow("nominal: each rejected occurrence marked and listed, the last at the very end")
+        << QStringLiteral(u"བོདད་ཀ་སྐདད<br>བོདད")
+        << QStringLiteral(u"<font color=red>བོདད</font>་ཀ་<font color=red>སྐདད</font><br>"
+                          u"<font color=red>བོདད</font>")
+        << QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད"), QStringLiteral(u"བོདད")};
+    QTest::newRow("nominal: marks and a frame of an earlier check go first")
+        << QStringLiteral(u"<font color=\"red\" style=\"border-bottom-style: solid;\">བོདད</font>་ཀ")
+        << QStringLiteral(u"<font color=red>བོདད</font>་ཀ") << QStringList{QStringLiteral(u"བོདད")};
+}
+
+void WindowTest::check()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, marked);
+    QFETCH(QStringList, errors);
+
+    Window w;  // the error column stays hidden: the list fills all the same
+    auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
+    list->addItems({QStringLiteral("from an earlier check")});
+    const QString workFlow = panel(w, 2);
+    w.view->body = body;
+    w.view->calls.clear();
+
+    runCommand(w.action(QStringLiteral("C1")));
+    QCOMPARE(w.view->calls, (QStringList{QStringLiteral("body"), QStringLiteral("setBody ") + marked}));
+    QCOMPARE(items(w), errors);
+    static const QRegularExpression walk(QStringLiteral("^检测时间:[0-9]+ 秒 [0-9]{1,3} 毫秒$"));
+    static const QRegularExpression whole(QStringLiteral("^创建 HTML 和计算以及显示时间:[0-9]+ 秒 [0-9]{1,3} 毫秒$"));
+    QVERIFY2(walk.match(panel(w, 0)).hasMatch(), qPrintable(panel(w, 0)));
+    QVERIFY2(whole.match(panel(w, 1)).hasMatch(), qPrintable(panel(w, 1)));
+    QCOMPARE(panel(w, 2), workFlow);
+    QCOMPARE(panel(w, 3), QStringLiteral("错字共有：%1个字").arg(errors.size()));
+
+    // A second check of the marked page gives the same page and list.
+    w.view->calls.clear();
+    runCommand(w.action(QStringLiteral("C1")));
+    QCOMPARE(w.view->body, marked);
+    QCOMPARE(items(w), errors);
+}
+
+void WindowTest::doubleClickFramesAndRestores()
+{
+    Window w;
+    w.find<QListWidget>(QStringLiteral("ListBox1"))->addItems({"a", "b", "c", "no mark"});
+    // Element 0 has inline border and background values of its own.
+    const Styles own0{{"borderLeftStyle", "dashed"}, {"borderLeftColor", "blue"}, {"borderLeftWidth", "3px"},
+                      {"backgroundColor", "yellow"}};
+    w.view->fonts = {own0, {}, {}};
+
+    // The first frame restores nothing: look up, scroll, save, frame.
+    QCOMPARE(doubleClick(w, 0), (QStringList{"font 0", "scroll 0"} + saves(0) + writes(0, framed())));
+    QCOMPARE(w.view->fonts[0], framed());
+
+    // Entry 1 after entry 0: element 0 gets all 13 of its values back first.
+    QCOMPARE(doubleClick(w, 1),
+             (writes(0, own0) + QStringList{"font 1", "scroll 1", "release 0"} + saves(1) + writes(1, framed())));
+    QCOMPARE(w.view->fonts[0], own0);
+    QCOMPARE(w.view->fonts[1], framed());
+
+    // The same entry again: restored before it is saved again, so what is
+    // kept for it is still what it had before its first frame.
+    QCOMPARE(doubleClick(w, 1),
+             (writes(1, {}) + QStringList{"font 1", "scroll 1", "release 1"} + saves(1) + writes(1, framed())));
+    QCOMPARE(w.view->fonts[1], framed());
+    (void)doubleClick(w, 2);
+    QCOMPARE(w.view->fonts[1], Styles{});  // no values of its own, so no frame remains
+
+    // An entry without a mark (after Cancel red marks, say): the framed
+    // element has its values back, and nothing more happens, no error box.
+    QStringList calls;
+    const QStringList seen = answerModals([&] { calls = doubleClick(w, 3); }, cancel);
+    QCOMPARE(calls, (writes(2, {}) + QStringList{"font 3"}));
+    QCOMPARE(seen, QStringList{});
+    QCOMPARE(w.view->fonts[2], Styles{});
+    // The element is still held, so the next double-click writes the same
+    // values back once more before it frames.
+    QCOMPARE(doubleClick(w, 0).mid(0, 13), writes(2, {}));
+    QCOMPARE(w.view->fonts[0], framed());
+
+    // A check lets go of the element without restoring it; the first
+    // double-click after it restores nothing.
+    w.view->calls.clear();
+    runCommand(w.action(QStringLiteral("C1")));
+    QCOMPARE(w.view->calls.value(0), QStringLiteral("release 0"));
+    w.find<QListWidget>(QStringLiteral("ListBox1"))->addItems({"a", "b"});
+    QCOMPARE(doubleClick(w, 1).mid(0, 2), (QStringList{"font 1", "scroll 1"}));
+}
+
+void WindowTest::doubleClickWithNothingToFrame_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("row");
+    QTest::newRow("edge: empty list") << QStringList{} << 0;
+    QTest::newRow("edge: no entry selected") << QStringList{"a", "b"} << -1;
+}
+
+void WindowTest::doubleClickWithNothingToFrame()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(int, row);
+    Window w;
+    auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
+    list->addItems({"a"});
+    w.view->fonts = {{}, {}};
+    (void)doubleClick(w, 0);  // something framed, so a restore would show
+    list->clear();
+    list->addItems(entries);
+    QCOMPARE(doubleClick(w, row), QStringList{});
+    QCOMPARE(w.view->fonts[0], framed());
+}
+
+void WindowTest::framedElementEndsWithTheWindow()
+{
+    {
+        Window first;
+        first.find<QListWidget>(QStringLiteral("ListBox1"))->addItems({"a"});
+        first.view->fonts = {{}};
+        (void)doubleClick(first, 0);
+    }
+    // A later window holds no element of the first one's page.
+    Window second;
+    second.find<QListWidget>(QStringLiteral("ListBox1"))->addItems({"a"});
+    second.view->fonts = {{}};
+    QCOMPARE(doubleClick(second, 0).mid(0, 2), (QStringList{"font 0", "scroll 0"}));
+}
+
+void WindowTest::open_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("trouble");  // what goes wrong after the dialog
+    QTest::addColumn<QString>("box");      // %1 the text file, %2 the working page
+
+    const QString noMapping =
+        QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page.");
+    const QByteArray text = QStringLiteral(u"ཀ་ཁ\r\n\r\nR&D <b>x</b>\n").toUtf8();
+    QTest::newRow("nominal: a UTF-8 text becomes the working page") << text << "" << "";
+    QTest::newRow("edge: cancelled") << text << "cancel" << "";
+    QTest::newRow("robustness: invalid UTF-8") << QByteArray("ab\xC3\x28") << "" << noMapping;
+    QTest::newRow("robustness: UTF-16 with its byte-order mark") << QByteArray("\xFF\xFE" "a\0", 4) << ""
+                                                                 << noMapping;
+    QTest::newRow("robustness: removed after the dialog")
+        << text << "removed" << QStringLiteral("Cannot open file \"%1\". No such file or directory.");
+    QTest::newRow("robustness: a folder in place of the file")
+        << text << "folder" << QStringLiteral("Cannot open file \"%1\". Is a directory.");
+    QTest::newRow("robustness: the working page cannot be written")
+        << text << "page folder missing" << QStringLiteral("Cannot create file \"%2\". No such file or directory.");
+}
+
+void WindowTest::open()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, trouble);
+    QFETCH(QString, box);
+
+    QTemporaryDir dir;
+    // A folder name that a pasted-together address would get wrong.
+    const QString pageFolder = dir.filePath(QStringLiteral(u"page ཀ #1"));
+    QVERIFY(QDir().mkpath(pageFolder));
+    const QString source = dir.filePath(QStringLiteral(u"text ཁ.txt"));
+    const QString previous = dir.filePath(QStringLiteral("previous.txt"));
+    QVERIFY(writeFile(source, bytes));
+
+    Window w;
+    w.frm->FileName = trouble == u"page folder missing" ? dir.filePath(QStringLiteral("gone/temp.html"))
+                                                        : pageFolder + QStringLiteral("/temp.html");
+    QVERIFY(writeFile(w.frm->FileName, "old page") || trouble == u"page folder missing");
+    w.frm->SourceName = previous;
+    w.find<QListWidget>(QStringLiteral("ListBox1"))->addItems({"a"});
+    w.view->fonts = {{}};
+    (void)doubleClick(w, 0);
+    QStringList panels;
+    for (int i = 0; i < 4; ++i)
+        panels << panel(w, i);
+
+    auto* dialog = w.find<QFileDialog>(QStringLiteral("OpenDialog1"));
+    connect(dialog, &QDialog::accepted, dialog, [&] {
+        if (trouble == u"removed" || trouble == u"folder")
+            QVERIFY(QFile::remove(source));
+        if (trouble == u"folder")
+            QVERIFY(QDir().mkdir(source));
+    });
+    w.view->calls.clear();
+    SeenBox seen;
+    const QStringList modals = answerModals([&] { runCommand(w.action(QStringLiteral("N1"))); },
+                                            [&](QWidget* modal) {
+                                                if (trouble == u"cancel")
+                                                    cancel(modal);
+                                                else if (modalName(modal) == u"OpenDialog1")
+                                                    chooseFile(modal, source);
+                                                else
+                                                    seen = closeBox(modal);
+                                            });
+
+    // Open never touches the list, the status bar or the framed element's style.
+    QCOMPARE(items(w), QStringList{"a"});
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(panel(w, i), panels[i]);
+    QCOMPARE(w.view->fonts[0], framed());
+
+    if (trouble == u"cancel") {
+        QCOMPARE(modals, QStringList{"OpenDialog1"});
+        QCOMPARE(w.view->calls, QStringList{});
+        QCOMPARE(w.frm->SourceName, previous);
+        QCOMPARE(readFile(w.frm->FileName), QByteArray("old page"));
+    } else if (box.isEmpty()) {
+        QCOMPARE(modals, QStringList{"OpenDialog1"});
+        const QString url = w.view->calls.value(1).section(QLatin1Char(' '), 1);
+        QCOMPARE(w.view->calls, (QStringList{"release 0", "navigate " + url}));
+        QVERIFY2(url.startsWith(u"file:///") && !url.startsWith(u"file:////"), qPrintable(url));
+        QCOMPARE(QUrl(url).toLocalFile(), w.frm->FileName);
+        QCOMPARE(w.frm->SourceName, source);
+        QCOMPARE(readFile(w.frm->FileName),
+                 QByteArray::fromStdString(TextToHtml(bytes.toStdString(), 32, u"Microsoft Himalaya")));
+    } else {
+        // The element is let go of even so; nothing else changes.
+        QCOMPARE(modals, (QStringList{"OpenDialog1", "QMessageBox"}));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.title, Application::Title);
+        QCOMPARE(seen.text, QString(box).replace(QStringLiteral("%1"), source).replace(QStringLiteral("%2"), w.frm->FileName));
+        QCOMPARE(w.view->calls, QStringList{"release 0"});
+        QCOMPARE(w.frm->SourceName, previous);
+        if (trouble != u"page folder missing")
+            QCOMPARE(readFile(w.frm->FileName), QByteArray("old page"));
+    }
+}
+
+void WindowTest::save_data()
+{
+    QTest::addColumn<QString>("target");  // under a temporary folder; "" for none opened
+    QTest::addColumn<QString>("error");   // %1 the target
+
+    QTest::newRow("nominal: over the opened file") << "opened.txt" << "";
+    QTest::newRow("robustness: before any Open") << "" << "Cannot create file \"\". No such file or directory.";
+    QTest::newRow("robustness: the opened file has become a folder")
+        << "folder" << "Cannot create file \"%1\". Is a directory.";
+}
+
+void WindowTest::save()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = target.isEmpty() ? QString() : dir.filePath(target);
+    if (target == u"folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (!path.isEmpty())
+        QVERIFY(writeFile(path, "old text"));
+
+    Window w;
+    w.frm->SourceName = path;
+    w.view->body = QStringLiteral(u"ཀ་ཁ<BR>R&amp;D &lt;x&gt;<br>");
+    w.view->calls.clear();
+    QList<SeenBox> boxes;
+    answerModals([&] { runCommand(w.action(QStringLiteral("S1"))); },
+                 [&](QWidget* modal) { boxes << closeBox(modal); });
+
+    QCOMPARE(w.view->calls, QStringList{"body"});
+    QCOMPARE(boxes.size(), 1);
+    if (error.isEmpty()) {
+        QCOMPARE(readFile(path), QStringLiteral(u"\uFEFFཀ་ཁ\r\nR&D <x>\r\n").toUtf8());
+        QCOMPARE(boxes[0].icon, QMessageBox::Information);
+        QCOMPARE(boxes[0].title, QStringLiteral("提示信息"));
+        QCOMPARE(boxes[0].text, QStringLiteral("保存成功!"));
+        QCOMPARE(boxes[0].buttons.size(), 1);
+        QCOMPARE(boxes[0].buttons[0].remove(QLatin1Char('&')), QStringLiteral("OK"));
+    } else {
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes[0].text, error.arg(path));
+    }
+    QCOMPARE(w.frm->SourceName, path);
+}
+
+void WindowTest::saveAs_data()
+{
+    QTest::addColumn<QString>("chosen");   // under a temporary folder
+    QTest::addColumn<QString>("written");  // "" when nothing is to be written
+    QTest::addColumn<QString>("error");    // %1 the path written to
+
+    QTest::newRow("nominal: no extension gets .txt") << "out" << "out.txt" << "";
+    QTest::newRow("nominal: an extension is kept") << "out.text" << "out.text" << "";
+    QTest::newRow("edge: a name ending in a dot has one") << "out." << "out." << "";
+    QTest::newRow("edge: a dot in a folder name does not count") << "v1.2/out" << "v1.2/out.txt" << "";
+    QTest::newRow("edge: an existing file is replaced without a question") << "old.txt" << "old.txt" << "";
+    QTest::newRow("edge: cancelled") << "" << "" << "";
+    QTest::newRow("robustness: the folder is removed after the dialog")
+        << "gone/out" << "" << "Cannot create file \"%1\". No such file or directory.";
+}
+
+void WindowTest::saveAs()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("v1.2"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("gone"))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("old.txt")), "old text"));
+    const QString opened = dir.filePath(QStringLiteral("opened.txt"));
+    QVERIFY(writeFile(opened, "opened"));
+
+    Window w;
+    w.frm->SourceName = opened;
+    w.view->body = QStringLiteral("a<br><br>b");
+    w.view->calls.clear();
+    auto* dialog = w.find<QFileDialog>(QStringLiteral("SaveDialog1"));
+    connect(dialog, &QDialog::accepted, dialog, [&] {
+        if (!error.isEmpty())
+            QVERIFY(QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively());
+    });
+    QList<SeenBox> boxes;
+    const QStringList modals = answerModals([&] { runCommand(w.action(QStringLiteral("N13"))); },
+                                            [&](QWidget* modal) {
+                                                if (chosen.isEmpty())
+                                                    cancel(modal);
+                                                else if (modalName(modal) == u"SaveDialog1")
+                                                    chooseFile(modal, dir.filePath(chosen));
+                                                else
+                                                    boxes << closeBox(modal);
+                                            });
+
+    // Save As never changes which file Save writes to, nor that file.
+    QCOMPARE(w.frm->SourceName, opened);
+    QCOMPARE(readFile(opened), QByteArray("opened"));
+    if (chosen.isEmpty()) {
+        QCOMPARE(modals, QStringList{"SaveDialog1"});
+        QCOMPARE(w.view->calls, QStringList{});
+    } else if (error.isEmpty()) {
+        QCOMPARE(modals, QStringList{"SaveDialog1"});  // no message on success
+        QCOMPARE(readFile(dir.filePath(written)), QByteArray("\xEF\xBB\xBF" "a\r\n\r\nb\r\n"));
+        if (written != chosen)
+            QVERIFY(!QFile::exists(dir.filePath(chosen)));
+    } else {
+        QCOMPARE(modals, (QStringList{"SaveDialog1", "QMessageBox"}));
+        QCOMPARE(boxes.value(0).text, error.arg(dir.filePath(chosen) + QStringLiteral(".txt")));
+    }
+}
+
+void WindowTest::fontChange_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("pageWritable");
+    QTest::newRow("nominal: the page is rebuilt in the chosen font") << true << true;
+    QTest::newRow("edge: cancelled") << false << true;
+    QTest::newRow("robustness: the working page cannot be written") << true << false;
+}
+
+void WindowTest::fontChange()
+{
+    QFETCH(bool, chosen);
+    QFETCH(bool, pageWritable);
+    QTemporaryDir dir;
+    const QFont font(QStringLiteral("Tibetan Machine Uni"), 40);
+
+    Window w;
+    w.frm->FileName = dir.filePath(pageWritable ? QStringLiteral("temp.html") : QStringLiteral("gone/temp.html"));
+    QVERIFY(writeFile(w.frm->FileName, "old page") || !pageWritable);
+    w.find<QListWidget>(QStringLiteral("ListBox1"))->addItems({QStringLiteral(u"བོདད")});
+    const QString body = QStringLiteral(u"<font color=\"red\">བོདད</font>་ཀ<br>ཁ<BR>");
+    w.view->body = body;
+    w.view->calls.clear();
+    QList<SeenBox> boxes;
+    QFont offered;
+    answerModals([&] { runCommand(w.action(QStringLiteral("N16"))); },
+                 [&](QWidget* modal) {
+                     if (auto* dialog = qobject_cast<QFontDialog*>(modal))
+                         offered = dialog->currentFont();
+                     if (!chosen)
+                         cancel(modal);
+                     else if (modalName(modal) == u"FontDialog1")
+                         chooseFont(modal, font);
+                     else
+                         boxes << closeBox(modal);
+                 });
+
+    // The dialog opens on the view's font, and the list stays as it was.
+    QCOMPARE(offered.pointSize(), 32);
+    QCOMPARE(items(w), QStringList{QStringLiteral(u"བོདད")});
+    if (!chosen) {
+        QCOMPARE(w.view->calls, QStringList{});
+        QCOMPARE(w.frm->ViewFont.family(), QStringLiteral("Microsoft Himalaya"));
+        QCOMPARE(readFile(w.frm->FileName), QByteArray("old page"));
+        return;
+    }
+    QCOMPARE(w.frm->ViewFont.family(), font.family());
+    QCOMPARE(w.frm->ViewFont.pointSize(), 40);
+    if (pageWritable) {
+        QCOMPARE(w.view->calls,
+                 (QStringList{"body", "navigate " + QUrl::fromLocalFile(w.frm->FileName).toString()}));
+        QCOMPARE(readFile(w.frm->FileName),
+                 QByteArray::fromStdString(FontChangePage(body.toStdU16String(), 40, u"Tibetan Machine Uni")));
+        QVERIFY(boxes.isEmpty());
+    } else {
+        QCOMPARE(w.view->calls, QStringList{"body"});
+        QCOMPARE(boxes.value(0).text, QStringLiteral("Cannot create file \"%1\". No such file or directory.")
+                                          .arg(w.frm->FileName));
+    }
 }
 
 int main(int argc, char** argv)

@@ -1,8 +1,8 @@
 // The window against the real page engine, without a display: start-up,
 // typing, the commands that act on the page, and Exit of a whole program.
 #include "app/application.h"
+#include "engine_window.h"
 #include "view/webengine_view.h"
-#include "window_fixture.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -18,62 +18,6 @@ using namespace quillem;
 using namespace quillem::test;
 
 namespace {
-
-constexpr int loadWaitMs = 15000;
-
-using Window = WindowOf<WebEngineView>;
-
-// Types text as a keyboard layout for its script would: key events that
-// carry the characters (QTest::keyClicks knows only ASCII).
-void typeText(QWidget* target, const QString& text)
-{
-    for (const QChar c : text) {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent key(type, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(target, &key);
-        }
-    }
-}
-
-// The started window with its first page loaded.
-struct Started : Window {
-    [[nodiscard]] bool start()
-    {
-        QSignalSpy complete(view, &HtmlView::documentComplete);
-        return showActive() && complete.wait(loadWaitMs);
-    }
-
-    QString eval(const QString& expression)
-    {
-        return view->runScript(QStringLiteral("return ") + expression).toString();
-    }
-
-    // Clicks into the page, which gives it the focus and a caret.
-    [[nodiscard]] bool focusPage()
-    {
-        QTest::mouseClick(keyTarget(), Qt::LeftButton, {}, QPoint(20, 20));
-        return QTest::qWaitFor(
-            [this] { return eval(QStringLiteral("String(document.hasFocus())")) == u"true"; }, loadWaitMs);
-    }
-
-    QWidget* keyTarget()
-    {
-        QWidget* page = view->widget();
-        return page->focusProxy() ? page->focusProxy() : page;
-    }
-
-    // Replaces the page text with what the user types.
-    [[nodiscard]] bool typeAfresh(const QString& text)
-    {
-        view->setBodyInnerHtml(QString());
-        if (!focusPage())
-            return false;
-        typeText(keyTarget(), text);
-        return QTest::qWaitFor([&] { return view->bodyInnerHtml() == text; }, loadWaitMs);
-    }
-
-    void run(const QString& item) { action(item)->trigger(); }
-};
 
 // True while a process carrying marker in its environment is alive.
 bool processWithMarkerAlive(const QByteArray& marker)

@@ -137,7 +137,17 @@ inline void chooseFile(QWidget* modal, const QString& path)
 {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     QVERIFY2(dialog, qPrintable(modalName(modal)));
+    // The dialog keeps a name being typed: with its name field focused (as
+    // after an earlier use), selectFile would leave the old name there.
+    if (QWidget* focused = dialog->focusWidget())
+        focused->clearFocus();
     dialog->selectFile(path);
+    const QStringList selected = dialog->selectedFiles();
+    if (selected != QStringList{path}) {
+        // Accepting would open the dialog's own warning inside this answer.
+        dialog->reject();
+        QFAIL(qPrintable(QStringLiteral("the dialog took %1 for %2").arg(selected.join(u'|'), path)));
+    }
     static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides its own override
 }
 

@@ -1,0 +1,68 @@
+// The window over the real page engine, as the engine tests drive it.
+#pragma once
+
+#include "view/webengine_view.h"
+#include "window_fixture.h"
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+
+namespace quillem::test {
+
+inline constexpr int loadWaitMs = 15000;
+
+using Window = WindowOf<WebEngineView>;
+
+// Types text as a keyboard layout for its script would: key events that
+// carry the characters (QTest::keyClicks knows only ASCII).
+inline void typeText(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &key);
+        }
+    }
+}
+
+// The started window with its first page loaded.
+struct Started : Window {
+    [[nodiscard]] bool start()
+    {
+        QSignalSpy complete(view, &HtmlView::documentComplete);
+        return showActive() && complete.wait(loadWaitMs);
+    }
+
+    QString eval(const QString& expression)
+    {
+        return view->runScript(QStringLiteral("return ") + expression).toString();
+    }
+
+    // Clicks into the page, which gives it the focus and a caret.
+    [[nodiscard]] bool focusPage()
+    {
+        QTest::mouseClick(keyTarget(), Qt::LeftButton, {}, QPoint(20, 20));
+        return QTest::qWaitFor(
+            [this] { return eval(QStringLiteral("String(document.hasFocus())")) == u"true"; }, loadWaitMs);
+    }
+
+    QWidget* keyTarget()
+    {
+        QWidget* page = view->widget();
+        return page->focusProxy() ? page->focusProxy() : page;
+    }
+
+    // Replaces the page text with what the user types.
+    [[nodiscard]] bool typeAfresh(const QString& text)
+    {
+        view->setBodyInnerHtml(QString());
+        if (!focusPage())
+            return false;
+        typeText(keyTarget(), text);
+        return QTest::qWaitFor([&] { return view->bodyInnerHtml() == text; }, loadWaitMs);
+    }
+
+    void run(const QString& item) { action(item)->trigger(); }
+};
+
+}  // namespace quillem::test

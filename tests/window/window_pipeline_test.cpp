@@ -1,0 +1,414 @@
+// The road of a check through the real window and engine, without a
+// display: Open, Check, the jump to an error and its frame, Cancel red
+// marks, Save and Save As byte for byte, the font change, a page that must
+// run nothing, and bad input that must change nothing.
+#include "app/application.h"
+#include "engine_window.h"
+#include "view/webengine_view.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace quillem;
+using namespace quillem::test;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray savedText(const QString& text)
+{
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+const QStringList frameProperties{
+    "borderBottomStyle", "borderBottomColor", "borderBottomWidth", "borderLeftStyle", "borderLeftColor",
+    "borderLeftWidth",   "borderTopStyle",    "borderTopColor",    "borderTopWidth",  "borderRightStyle",
+    "borderRightColor",  "borderRightWidth",  "backgroundColor",
+};
+// The frame as the engine reports it back.
+const QStringList framed{
+    "solid", "rgb(0, 0, 0)", "1px", "solid", "rgb(0, 0, 0)", "1px", "solid", "rgb(0, 0, 0)", "1px",
+    "solid", "rgb(0, 0, 0)", "1px", "rgb(204, 204, 204)",
+};
+const QStringList unset(13, QString());
+
+// The window with its working page in a folder of its own.
+struct Pipeline : Started {
+    Pipeline() { frm->FileName = dir.filePath(QStringLiteral("temp.html")); }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // Runs a menu command as the user would. File and font dialogs go to
+    // answer (cancelled without one); message boxes are closed and kept in
+    // boxes.
+    QStringList command(const QString& item, const std::function<void(QWidget*)>& answer = {})
+    {
+        boxes.clear();
+        return answerModals([&] { runCommand(action(item)); },
+                            [&](QWidget* modal) {
+                                if (qobject_cast<QMessageBox*>(modal))
+                                    boxes << closeBox(modal);
+                                else if (answer)
+                                    answer(modal);
+                                else
+                                    cancel(modal);
+                            });
+    }
+
+    // Opens a text file, or changes the font, and waits for the new page.
+    [[nodiscard]] bool open(const QString& file)
+    {
+        QSignalSpy complete(view, &HtmlView::documentComplete);
+        command(QStringLiteral("N1"), [&](QWidget* modal) { chooseFile(modal, file); });
+        return boxes.isEmpty() && (!complete.isEmpty() || complete.wait(loadWaitMs));
+    }
+    [[nodiscard]] bool changeFont(const QFont& font)
+    {
+        QSignalSpy complete(view, &HtmlView::documentComplete);
+        command(QStringLiteral("N16"), [&](QWidget* modal) { chooseFont(modal, font); });
+        return boxes.isEmpty() && (!complete.isEmpty() || complete.wait(loadWaitMs));
+    }
+
+    QListWidget* list() const { return find<QListWidget>(QStringLiteral("ListBox1")); }
+    QStringList entries() const
+    {
+        QStringList texts;
+        for (int i = 0; i < list()->count(); ++i)
+            texts << list()->item(i)->text();
+        return texts;
+    }
+    QString panel(int i) const { return find<QLabel>(QStringLiteral("StatusPanel%1").arg(i))->text(); }
+
+    // Double-clicks an entry of the shown error column with the mouse.
+    void doubleClickEntry(int row)
+    {
+        list()->scrollToItem(list()->item(row));
+        const QPoint at = list()->visualItemRect(list()->item(row)).center();
+        boxes.clear();
+        // As the window system delivers it: a click, then a second press
+        // that comes with the double-click, then its release.
+        QWidget* viewport = list()->viewport();
+        answerModals(
+            [&] {
+                QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+                QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+                QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+            },
+            [&](QWidget* modal) { boxes << closeBox(modal); });
+    }
+
+    // The 13 inline values that the frame overwrites, of the index-th font
+    // element of the page.
+    QStringList inlineStyles(int index)
+    {
+        return view
+            ->runScript(QStringLiteral("const e = document.getElementsByTagName('font')[%1];\n"
+                                       "return %2.map(p => e.style[p]);")
+                            .arg(index)
+                            .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(frameProperties))
+                                                       .toJson(QJsonDocument::Compact))))
+            .toStringList();
+    }
+
+    QTemporaryDir dir;
+    QList<SeenBox> boxes;
+};
+
+// Sixty lines with a blank line after every tenth and three misspelt
+// syllables far enough apart that each can be scrolled to the top.
+struct LongText {
+    LongText()
+    {
+        const QString misspelt[] = {QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད"), QStringLiteral(u"གྲོགསས")};
+        for (int i = 0; i < 60; ++i) {
+            QString line = QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས། line %1").arg(i);
+            QString marked = line;
+            if (i % 20 == 5) {
+                const QString& run = misspelt[i / 20];
+                line += QStringLiteral(u" ཁྱེད་") + run + QStringLiteral(u"་ཡིན།");
+                marked += QStringLiteral(u" ཁྱེད་<font color=\"red\">") + run + QStringLiteral(u"</font>་ཡིན།");
+                errors << run;
+            }
+            file += line + (i % 2 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+            if (i % 10 == 9)
+                file += QStringLiteral("\r\n");
+            body += line + QStringLiteral("<br>");
+            checked += marked + QStringLiteral("<br>");
+            lines << line;
+        }
+    }
+    QString file;
+    QString body;
+    QString checked;
+    QStringList lines;
+    QStringList errors;
+};
+
+}  // namespace
+
+class WindowPipelineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openCheckAndJumpToErrors();
+    void saveRoundTrip_data();
+    void saveRoundTrip();
+    void typedTextIsSavedAsTyped();
+    void pageRunsNothingFromTheFile();
+    void badInputChangesNothing_data();
+    void badInputChangesNothing();
+    void fontChange();
+};
+
+void WindowPipelineTest::openCheckAndJumpToErrors()
+{
+    Pipeline w;
+    QVERIFY(w.start());
+    const LongText text;
+    const QString source = w.path(QStringLiteral(u"བོད་ཡིག text.txt"));
+    QVERIFY(writeFile(source, text.file.toUtf8()));
+
+    QVERIFY(w.open(source));
+    QCOMPARE(w.view->bodyInnerHtml(), text.body);
+    QCOMPARE(w.eval(QStringLiteral("document.designMode")), QStringLiteral("on"));
+    QCOMPARE(w.frm->SourceName, source);
+
+    w.command(QStringLiteral("C1"));
+    QCOMPARE(w.view->bodyInnerHtml(), text.checked);
+    QCOMPARE(w.entries(), text.errors);
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：3个字"));
+
+    // Element 0 has inline border and background values of its own.
+    w.view->runScript(QStringLiteral("const e = document.getElementsByTagName('font')[0];\n"
+                                     "e.style.borderLeft = '3px dashed blue';\n"
+                                     "e.style.backgroundColor = 'yellow';"));
+    const QStringList own0 = w.inlineStyles(0);
+    QCOMPARE(own0.count(QString()), 9);
+
+    w.run(QStringLiteral("N14"));
+    w.doubleClickEntry(0);
+    QCOMPARE(w.inlineStyles(0), framed);
+    // While framed, the body's mark-up carries the frame.
+    QVERIFY(w.view->bodyInnerHtml().contains(QStringLiteral("background-color: rgb(204, 204, 204)")));
+
+    w.doubleClickEntry(1);
+    QCOMPARE(w.inlineStyles(0), own0);
+    QCOMPARE(w.inlineStyles(1), framed);
+    w.doubleClickEntry(1);
+    QCOMPARE(w.inlineStyles(1), framed);
+
+    // The last entry is scrolled to the top of the view.
+    w.doubleClickEntry(2);
+    QCOMPARE(w.inlineStyles(1), unset);
+    QCOMPARE(w.inlineStyles(2), framed);
+    const double top =
+        w.eval(QStringLiteral("String(document.getElementsByTagName('font')[2].getBoundingClientRect().top)"))
+            .toDouble();
+    QVERIFY2(qAbs(top) <= 2, qPrintable(QString::number(top)));
+    QVERIFY(w.boxes.isEmpty());
+
+    // Cancel red marks takes marks and frame away; the list stays, and an
+    // entry then finds no mark: nothing happens, no error box.
+    w.run(QStringLiteral("R1"));
+    QCOMPARE(w.view->bodyInnerHtml(), text.body);
+    QCOMPARE(w.entries(), text.errors);
+    w.doubleClickEntry(1);
+    QVERIFY(w.boxes.isEmpty());
+    QCOMPARE(w.view->bodyInnerHtml(), text.body);
+}
+
+void WindowPipelineTest::saveRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("nominal: &, <, >, Tibetan and Latin come back as they were")
+        << QStringLiteral(u"R&D བོད་ཡིག AT&T\r\na < b > c && x<5\r\n\r\nཀ་ཁ། Latin\r\n").toUtf8()
+        << savedText(QStringLiteral(u"R&D བོད་ཡིག AT&T\r\na < b > c && x<5\r\nཀ་ཁ། Latin\r\n"));
+    QTest::newRow("nominal: a byte-order mark, LF, lone CR, no break at the end")
+        << QByteArray("\xEF\xBB\xBF" "a\nb\rc") << savedText(QStringLiteral("a\r\nb\r\nc\r\n"));
+    QTest::newRow("edge: spaces and tabs as they were")
+        << QByteArray("  two  spaces\tand a tab  \r\n") << savedText(QStringLiteral("  two  spaces\tand a tab  \r\n"));
+    QTest::newRow("edge: an empty file") << QByteArray() << savedText(QString());
+}
+
+void WindowPipelineTest::saveRoundTrip()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    Pipeline w;
+    QVERIFY(w.start());
+    const QString source = w.path(QStringLiteral("text.txt"));
+    QVERIFY(writeFile(source, file));
+    QVERIFY(w.open(source));
+
+    // Save over the opened file, with its message.
+    w.command(QStringLiteral("S1"));
+    QCOMPARE(w.boxes.size(), 1);
+    QCOMPARE(w.boxes[0].text, QStringLiteral("保存成功!"));
+    QCOMPARE(readFile(source), saved);
+
+    // Save As to a name without an extension: the same bytes, silently, and
+    // Save still writes to the opened file.
+    QCOMPARE(w.command(QStringLiteral("N13"), [&](QWidget* modal) { chooseFile(modal, w.path("copy")); }),
+             QStringList{"SaveDialog1"});
+    QCOMPARE(readFile(w.path(QStringLiteral("copy.txt"))), saved);
+    QCOMPARE(w.frm->SourceName, source);
+}
+
+void WindowPipelineTest::typedTextIsSavedAsTyped()
+{
+    Pipeline w;
+    QVERIFY(w.start());
+    const QString source = w.path(QStringLiteral("text.txt"));
+    QVERIFY(writeFile(source, "old"));
+    QVERIFY(w.open(source));
+    w.run(QStringLiteral("N5"));
+    QVERIFY(w.focusPage());
+    const QString typed = QStringLiteral(u"x  y < z & w  ཀ");
+    typeText(w.keyTarget(), typed);
+    QTRY_COMPARE_WITH_TIMEOUT(w.eval(QStringLiteral("document.body.textContent.length")),
+                              QString::number(typed.size()), loadWaitMs);
+
+    w.command(QStringLiteral("S1"));
+    QCOMPARE(readFile(source), savedText(typed + QStringLiteral("\r\n")));
+}
+
+void WindowPipelineTest::pageRunsNothingFromTheFile()
+{
+    Pipeline w;
+    QVERIFY(w.start());
+    const QString source = w.path(QStringLiteral("text.txt"));
+    QVERIFY(writeFile(source, "<script>document.body.setAttribute('data-ran', 'script')</script>a\r\n"
+                              "<img src=\"missing.png\" onerror=\"document.body.setAttribute('data-ran', 'img')\">\r\n"
+                              "<body onload=\"document.body.setAttribute('data-ran', 'load')\">b\r\n"));
+    QVERIFY(w.open(source));
+    // The broken image has been tried, so its handler had its chance.
+    QTRY_COMPARE_WITH_TIMEOUT(w.eval(QStringLiteral("String(document.images[0].complete)")),
+                              QStringLiteral("true"), loadWaitMs);
+    QTest::qWait(200);
+    QCOMPARE(w.eval(QStringLiteral("String(document.body.getAttribute('data-ran'))")), QStringLiteral("null"));
+}
+
+void WindowPipelineTest::badInputChangesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("message");  // %1 the path chosen or opened
+
+    QTest::newRow("robustness: Open of invalid UTF-8")
+        << "N1" << "invalid"
+        << "No mapping for the Unicode character exists in the target multi-byte code page.";
+    QTest::newRow("robustness: Open of a file removed after the dialog")
+        << "N1" << "removed" << "Cannot open file \"%1\". No such file or directory.";
+    QTest::newRow("robustness: Save over an opened file that has become a folder")
+        << "S1" << "folder" << "Cannot create file \"%1\". Is a directory.";
+    QTest::newRow("robustness: Save As into a folder removed after the dialog")
+        << "N13" << "removed" << "Cannot create file \"%1.txt\". No such file or directory.";
+}
+
+void WindowPipelineTest::badInputChangesNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, trouble);
+    QFETCH(QString, message);
+
+    Pipeline w;
+    QVERIFY(w.start());
+    const LongText text;
+    const QString source = w.path(QStringLiteral("text.txt"));
+    QVERIFY(writeFile(source, text.file.toUtf8()));
+    QVERIFY(w.open(source));
+    w.command(QStringLiteral("C1"));
+    const QString body = w.view->bodyInnerHtml();
+    const QByteArray page = readFile(w.frm->FileName);
+
+    QVERIFY(QDir().mkpath(w.path(QStringLiteral("folder"))));
+    const QString chosen = command == u"S1" ? source : w.path(QStringLiteral("folder/chosen"));
+    if (trouble == u"invalid")
+        QVERIFY(writeFile(chosen, "\xE0\xBD\x80\xE0\xBD"));  // cut off inside a character
+    else if (command == u"N1")
+        QVERIFY(writeFile(chosen, "ཀ"));
+    if (trouble == u"folder") {
+        QVERIFY(QFile::remove(source));
+        QVERIFY(QDir().mkdir(source));
+    }
+    for (const char* name : {"OpenDialog1", "SaveDialog1"}) {
+        auto* dialog = w.find<QFileDialog>(QString::fromLatin1(name));
+        connect(dialog, &QDialog::accepted, dialog, [&] {
+            if (trouble == u"removed")
+                QVERIFY(QDir(w.path(QStringLiteral("folder"))).removeRecursively());
+        });
+    }
+    QSignalSpy loads(w.view, &HtmlView::documentComplete);
+    w.command(command, [&](QWidget* modal) { chooseFile(modal, chosen); });
+
+    QCOMPARE(w.boxes.size(), 1);
+    QCOMPARE(w.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(w.boxes[0].text, message.contains(u"%1") ? message.arg(chosen) : message);
+    // The page is neither reloaded nor changed, nor is anything else.
+    QTest::qWait(300);
+    QCOMPARE(loads.count(), 0);
+    QCOMPARE(w.view->bodyInnerHtml(), body);
+    QCOMPARE(w.entries(), text.errors);
+    QCOMPARE(w.frm->SourceName, source);
+    QCOMPARE(readFile(w.frm->FileName), page);
+    if (trouble == u"folder")
+        QVERIFY(QDir(source).isEmpty());
+    else
+        QCOMPARE(readFile(source), text.file.toUtf8());
+}
+
+void WindowPipelineTest::fontChange()
+{
+    Pipeline w;
+    QVERIFY(w.start());
+    const LongText text;
+    const QString source = w.path(QStringLiteral("text.txt"));
+    QVERIFY(writeFile(source, text.file.toUtf8()));
+    QVERIFY(w.open(source));
+    w.command(QStringLiteral("C1"));
+
+    QVERIFY(w.changeFont(QFont(QStringLiteral("Tibetan Machine Uni"), 40)));
+    // Every tag goes, line breaks and red marks alike; the list stays.
+    QCOMPARE(w.view->bodyInnerHtml(), text.lines.join(QString()));
+    QCOMPARE(w.entries(), text.errors);
+    QCOMPARE(w.eval(QStringLiteral("getComputedStyle(document.body).fontSize")), QStringLiteral("40px"));
+    QCOMPARE(w.eval(QStringLiteral("getComputedStyle(document.body).fontFamily")),
+             QStringLiteral("\"Tibetan Machine Uni\""));
+    QCOMPARE(w.eval(QStringLiteral("document.designMode")), QStringLiteral("on"));
+
+    // The next Open writes its header with the new font as well.
+    QVERIFY(w.open(source));
+    QCOMPARE(w.eval(QStringLiteral("getComputedStyle(document.body).fontSize")), QStringLiteral("40px"));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    Application app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    WindowPipelineTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_pipeline_test.moc"

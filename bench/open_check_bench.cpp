@@ -1,0 +1,126 @@
+// Times Open and Check in the real window over the real engine:
+//   open_check_bench TEXT [RUNS]
+// For each run it opens TEXT through the Open command (the file dialog
+// answered at once), waits for the page, and runs the check. It prints, in
+// milliseconds: from the dialog's OK to the end of the Open handler (our
+// reading, conversion and page writing), to the document complete, and to
+// the page laid out; the check's own two status-bar figures; and the time
+// until the checked page has been laid out again. Run it under xvfb-run or
+// with QT_QPA_PLATFORM=offscreen.
+#include "app/application.h"
+#include "view/webengine_view.h"
+#include "window/main_window.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Waits for the next documentComplete, the window's own handler (design
+// mode on) having run first.
+bool waitForPage(quillem::HtmlView* view, int timeoutMs)
+{
+    QEventLoop loop;
+    bool complete = false;
+    const auto connection = QObject::connect(view, &quillem::HtmlView::documentComplete, &loop, [&] {
+        complete = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return complete;
+}
+
+// "检测时间:1 秒 234 毫秒" -> 1234
+long long panelMilliseconds(const QString& text)
+{
+    static const QRegularExpression figures(QStringLiteral("([0-9]+) 秒 ([0-9]+) 毫秒"));
+    const QRegularExpressionMatch match = figures.match(text);
+    return match.hasMatch() ? match.captured(1).toLongLong() * 1000 + match.captured(2).toLongLong() : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    quillem::Application app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s TEXT [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const QString text = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+
+    quillem::WebEngineView* view = nullptr;
+    quillem::TfrmMain frm([&view](QWidget* parent) -> std::unique_ptr<quillem::HtmlView> {
+        auto made = std::make_unique<quillem::WebEngineView>(parent);
+        // A 13 MB body takes the engine longer than a command normally may.
+        made->setScriptTimeout(std::chrono::seconds(120));
+        view = made.get();
+        return made;
+    });
+    frm.show();
+    if (!waitForPage(view, 30000)) {
+        std::fprintf(stderr, "the blank page did not load\n");
+        return 1;
+    }
+
+    auto* openDialog = frm.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+    QElapsedTimer sinceOk;
+    QObject::connect(openDialog, &QDialog::accepted, openDialog, [&] { sinceOk.start(); });
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != openDialog || !openDialog->isVisible())
+            return;
+        answer.stop();
+        if (QWidget* focused = openDialog->focusWidget())
+            focused->clearFocus();
+        openDialog->selectFile(text);
+        static_cast<QDialog*>(openDialog)->accept();
+    });
+
+    auto* list = frm.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+    auto panel = [&](int i) { return frm.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text(); };
+
+    std::printf("%s, %lld bytes\n", qPrintable(text), static_cast<long long>(QFileInfo(text).size()));
+    std::printf("run  handler  complete  laid out | walk  check  laid out  errors\n");
+    for (int run = 1; run <= runs; ++run) {
+        answer.start();
+        qint64 handler = -1;
+        QTimer::singleShot(0, &frm, [&] {
+            frm.findChild<QAction*>(QStringLiteral("N1"))->trigger();
+            handler = sinceOk.elapsed();
+        });
+        if (!waitForPage(view, 120000)) {
+            std::fprintf(stderr, "the page did not load\n");
+            return 1;
+        }
+        const qint64 complete = sinceOk.elapsed();
+        // Reading a layout figure makes the engine lay the whole page out.
+        view->runScript(QStringLiteral("return document.body.offsetHeight;"));
+        const qint64 laidOut = sinceOk.elapsed();
+
+        QElapsedTimer check;
+        check.start();
+        frm.findChild<QAction*>(QStringLiteral("C1"))->trigger();
+        view->runScript(QStringLiteral("return document.body.offsetHeight;"));
+        const qint64 checkLaidOut = check.elapsed();
+        std::printf("%3d  %7lld  %8lld  %8lld | %4lld  %5lld  %8lld  %6d\n", run, static_cast<long long>(handler),
+                    static_cast<long long>(complete), static_cast<long long>(laidOut), panelMilliseconds(panel(0)),
+                    panelMilliseconds(panel(1)), static_cast<long long>(checkLaidOut), list->count());
+        std::fflush(stdout);
+    }
+    return 0;
+}

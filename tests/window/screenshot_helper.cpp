@@ -1,13 +1,17 @@
 // Not a test: puts the window program into a scene and saves a picture of
 // the screen, to look at the window as a user sees it. Run under xvfb-run:
-//   window_screenshot_helper SCENE OUT.png
+//   window_screenshot_helper SCENE OUT.png [TEXT]
 // Scenes: blank, typed (Tibetan lines typed into the page), menu (the
-// Operations menu open), column (error column shown with entries), about.
+// Operations menu open), column (error column shown with entries), about,
+// check (TEXT opened through the Open command and checked, the error column
+// shown and its fourth entry double-clicked).
 #include "app/application.h"
 #include "view/webengine_view.h"
 #include "window/main_window.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -48,11 +52,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     quillem::Application app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s blank|typed|menu|column|about OUT.png\n", argv[0]);
+    const QString scene = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (argc != (scene == QLatin1String("check") ? 4 : 3)) {
+        std::fprintf(stderr, "usage: %s blank|typed|menu|column|about OUT.png\n       %s check OUT.png TEXT\n",
+                     argv[0], argv[0]);
         return 2;
     }
-    const QString scene = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
 
     quillem::HtmlView* view = nullptr;
@@ -72,6 +77,37 @@ int main(int argc, char** argv)
         QApplication::exit(0);
     };
     auto action = [&](const char* name) { return frm.findChild<QAction*>(QString::fromLatin1(name)); };
+
+    if (scene == QLatin1String("check")) {
+        const QString text = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
+        // Wide enough for the error count to show in full.
+        frm.resize(1000, 620);
+        auto* dialog = frm.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+        int loads = 0;
+        QObject::connect(view, &quillem::HtmlView::documentComplete, &frm, [&, dialog, text] {
+            if (++loads == 1) {
+                // Open, with the dialog answered as soon as it shows.
+                QTimer::singleShot(300, dialog, [dialog, text] {
+                    // A focused name field would keep its text.
+                    if (QWidget* focused = dialog->focusWidget())
+                        focused->clearFocus();
+                    dialog->selectFile(text);
+                    static_cast<QDialog*>(dialog)->accept();
+                });
+                action("N1")->trigger();
+                return;
+            }
+            if (loads != 2)
+                return;
+            action("C1")->trigger();
+            action("N14")->trigger();
+            auto* list = frm.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+            list->setCurrentRow(qMin(3, list->count() - 1));
+            frm.ListBox1DblClick();
+            QTimer::singleShot(1500, &frm, shoot);
+        });
+        return app.exec();
+    }
 
     bool once = false;
     QObject::connect(view, &quillem::HtmlView::documentComplete, &frm, [&] {

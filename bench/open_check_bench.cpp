@@ -4,8 +4,9 @@
 // answered at once), waits for the page, and runs the check. It prints, in
 // milliseconds: from the dialog's OK to the end of the Open handler (our
 // reading, conversion and page writing), to the document complete, and to
-// the page laid out; the check's own two status-bar figures; and the time
-// until the checked page has been laid out again. Run it under xvfb-run or
+// the page laid out; the check's own two status-bar figures; the time
+// until the checked page has been laid out again; and a double-click on the
+// middle entry of the error list (restore, look up, scroll, frame). Run it under xvfb-run or
 // with QT_QPA_PLATFORM=offscreen.
 #include "app/application.h"
 #include "view/webengine_view.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
     auto panel = [&](int i) { return frm.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text(); };
 
     std::printf("%s, %lld bytes\n", qPrintable(text), static_cast<long long>(QFileInfo(text).size()));
-    std::printf("run  handler  complete  laid out | walk  check  laid out  errors\n");
+    std::printf("run  handler  complete  laid out | walk  check  laid out  errors | jump\n");
     for (int run = 1; run <= runs; ++run) {
         answer.start();
         qint64 handler = -1;
@@ -117,9 +118,16 @@ int main(int argc, char** argv)
         frm.findChild<QAction*>(QStringLiteral("C1"))->trigger();
         view->runScript(QStringLiteral("return document.body.offsetHeight;"));
         const qint64 checkLaidOut = check.elapsed();
-        std::printf("%3d  %7lld  %8lld  %8lld | %4lld  %5lld  %8lld  %6d\n", run, static_cast<long long>(handler),
-                    static_cast<long long>(complete), static_cast<long long>(laidOut), panelMilliseconds(panel(0)),
-                    panelMilliseconds(panel(1)), static_cast<long long>(checkLaidOut), list->count());
+
+        QElapsedTimer jump;
+        list->setCurrentRow(list->count() / 2);
+        jump.start();
+        frm.ListBox1DblClick();
+        const qint64 jumped = jump.elapsed();
+        std::printf("%3d  %7lld  %8lld  %8lld | %4lld  %5lld  %8lld  %6d | %4lld\n", run,
+                    static_cast<long long>(handler), static_cast<long long>(complete),
+                    static_cast<long long>(laidOut), panelMilliseconds(panel(0)), panelMilliseconds(panel(1)),
+                    static_cast<long long>(checkLaidOut), list->count(), static_cast<long long>(jumped));
         std::fflush(stdout);
     }
     return 0;

@@ -429,6 +429,8 @@ void TfrmMain::ListBox1DblClick()
 
 void TfrmMain::AddStyle()
 {
+    if (!CurrentElement)
+        return;
     for (std::size_t i = 0; i < frameProperties.size(); ++i)
         SavedStyle[i] = WebBrowser1->styleProperty(*CurrentElement, frameProperties[i].name);
     for (const FrameProperty& property : frameProperties)
@@ -437,6 +439,8 @@ void TfrmMain::AddStyle()
 
 void TfrmMain::RemoveStyle()
 {
+    if (!CurrentElement)
+        return;
     for (std::size_t i = 0; i < frameProperties.size(); ++i)
         WebBrowser1->setStyleProperty(*CurrentElement, frameProperties[i].name, SavedStyle[i]);
 }

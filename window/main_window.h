@@ -35,7 +35,8 @@ public:
     explicit TfrmMain(const HtmlViewFactory& makeView, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // The working page file: the executable's folder and "temp.html".
+    // The working page file "temp.html": in the executable's folder, or in
+    // the user's data folder when the program may not write beside itself.
     QString FileName;
     // The text file last opened; empty until the first Open.
     QString SourceName;
@@ -70,10 +71,11 @@ public:
 
     // Saves the 13 inline style values of CurrentElement, then frames it:
     // a black 1px solid border on every side and a light grey background.
-    // Requires CurrentElement to be set.
+    // Does nothing while no element is held. Throws ViewError.
     void AddStyle();
     // Writes the saved values back to CurrentElement, so that it looks as
-    // it did before it was framed. Requires CurrentElement to be set.
+    // it did before it was framed. Does nothing while no element is held.
+    // Throws ViewError.
     void RemoveStyle();
 
 private:

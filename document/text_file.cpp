@@ -228,6 +228,11 @@ void WriteFileReplacing(const fs::path& Path, std::string_view Bytes) {
     const fs::file_status status = fs::status(target, error);
     const bool replacing = fs::exists(status);
     if (replacing) {
+        // A file without any write permission has been marked read-only by
+        // its user; that holds even for a user the system lets write to it
+        // (root, or the owner of the folder, which renaming would need).
+        constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        if ((status.permissions() & anyWrite) == fs::perms::none) FailCreate(Path, EACCES);
         // Opening for update changes nothing, but fails as a direct write would.
         if (!OpenFile(target, "r+b")) FailCreate(Path, ErrorOr(errno, EACCES));
     }

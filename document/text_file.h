@@ -63,7 +63,8 @@ std::string ReadFileBytes(const std::filesystem::path& Path);
 // there untouched: the bytes go to a new file in the same folder, which is
 // flushed to disk and then renamed over the target. An existing target must
 // be writable as it stands (a read-only or locked file is refused, not
-// replaced behind its back); its permissions carry over, and a symbolic link
+// replaced behind its back; a file without any write permission bit counts
+// as read-only whoever runs the program); its permissions carry over, and a symbolic link
 // is followed so that the link stays. A missing folder is not created.
 // Throws DocumentError("Cannot create file \"PATH\". REASON") with the
 // operating system's reason.

@@ -217,15 +217,27 @@ TEST(WriteFileReplacing, FollowsASymbolicLinkAndKeepsPermissions) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// A file without write bits is refused even for root, which the system
+// would let write it; group and others' bits count as well as the owner's.
 TEST(WriteFileReplacing, RefusesAReadOnlyFileAndLeavesIt) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes to read-only files";
     TempFolder folder;
     const fs::path target = folder / "locked.txt";
     Put(target, "old");
-    fs::permissions(target, fs::perms::owner_read);
-    EXPECT_EQ(MessageOf([&] { quillem::WriteFileReplacing(target, "new"); }),
-              "Cannot create file \"" + target.string() + "\". Permission denied");
-    EXPECT_EQ(Slurp(target), "old");
+    for (const fs::perms readOnly : {fs::perms::owner_read, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read}) {
+        fs::permissions(target, readOnly);
+        EXPECT_EQ(MessageOf([&] { quillem::WriteFileReplacing(target, "new"); }),
+                  "Cannot create file \"" + target.string() + "\". Permission denied");
+        EXPECT_EQ(Slurp(target), "old");
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, readOnly);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+
+    // One write bit, even not the owner's, leaves it writable for whoever may.
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_write);
+    if (::geteuid() == 0) {
+        quillem::WriteFileReplacing(target, "new");
+        EXPECT_EQ(Slurp(target), "new");
+    }
 }
 
 // A save that fails half-way, whoever runs the test: the file size limit

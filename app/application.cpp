@@ -1,12 +1,10 @@
 #include "app/application.h"
 
-#include <QMessageBox>
+#include "window/error_box.h"
 
 #include <exception>
 
 namespace quillem {
-
-const QString Application::Title = QStringLiteral("Quillem藏文拼写检查系统");
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -16,28 +14,16 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    QString failure;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        showError(QString::fromUtf8(error.what()));
+        failure = QString::fromUtf8(error.what());
     } catch (...) {
-        showError(QStringLiteral("未知错误"));
+        failure = QStringLiteral("未知错误");
     }
+    ShowErrorBox(failure, activeWindow());
     return true;
-}
-
-QString Application::errorBoxText(const QString& message)
-{
-    if (!message.isEmpty() && message.back() > QChar(u'.'))
-        return message + QChar(u'.');
-    return message;
-}
-
-void Application::showError(const QString& message)
-{
-    QMessageBox box(QMessageBox::Critical, Title, errorBoxText(message), QMessageBox::Ok,
-                    activeWindow());
-    box.exec();
 }
 
 }  // namespace quillem

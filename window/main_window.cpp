@@ -10,6 +10,7 @@
 #include "document/strip_tags.h"
 #include "document/text_file.h"
 #include "view/html_view.h"
+#include "window/error_box.h"
 #include "window/splitter_bar.h"
 
 #include <QApplication>
@@ -204,7 +205,12 @@ void TfrmMain::setupView(const HtmlViewFactory& makeView)
     setTabOrder(page, ui->ListBox1);
     page->setFocus();
     connect(WebBrowser1.get(), &HtmlView::documentComplete, this,
-            &TfrmMain::WebBrowser1DocumentComplete);
+            guarded(&TfrmMain::WebBrowser1DocumentComplete));
+}
+
+std::function<void()> TfrmMain::guarded(void (TfrmMain::*handler)())
+{
+    return [this, handler] { RunCommand(this, [this, handler] { (this->*handler)(); }); };
 }
 
 void TfrmMain::setupActions()
@@ -230,8 +236,8 @@ void TfrmMain::setupActions()
         {ui->N17, &TfrmMain::N17Click},
     };
     for (const auto& [action, handler] : commands)
-        connect(action, &QAction::triggered, this, handler);
-    connect(ui->ListBox1, &QListWidget::doubleClicked, this, &TfrmMain::ListBox1DblClick);
+        connect(action, &QAction::triggered, this, guarded(handler));
+    connect(ui->ListBox1, &QListWidget::doubleClicked, this, guarded(&TfrmMain::ListBox1DblClick));
 
     // Check shows Copy's key but must not own it: two actions on one key
     // would leave Qt running neither. A tab in the text draws the key in the

@@ -90,6 +90,10 @@ private:
     // Empties CurrentElement without restoring its style.
     void resetCurrentElement();
 
+    // The handler as a slot that ends a failure in the standard error box
+    // instead of letting it leave through Qt's frames.
+    std::function<void()> guarded(void (TfrmMain::*handler)());
+
     void setupView(const HtmlViewFactory& makeView);
     void setupActions();
     void setupToolBar();

@@ -4,6 +4,7 @@
 #include "checker/common_util.h"
 #include "document/page.h"
 #include "fake_html_view.h"
+#include "window/error_box.h"
 #include "window/splitter_bar.h"
 #include "window_fixture.h"
 
@@ -254,6 +255,8 @@ private slots:
     void errorBoxText();
     void exceptionInHandler();
     void failingCommandFromMenu();
+    void failureEndsInItsHandler_data();
+    void failureEndsInItsHandler();
 
     void check_data();
     void check();
@@ -816,7 +819,7 @@ void WindowTest::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, expected);
-    QCOMPARE(Application::errorBoxText(message), expected);
+    QCOMPARE(ErrorBoxText(message), expected);
 }
 
 void WindowTest::exceptionInHandler()
@@ -861,6 +864,63 @@ void WindowTest::failingCommandFromMenu()
     w.view->calls.clear();
     choose();
     QTRY_COMPARE(w.view->calls, (QStringList{QStringLiteral("body"), QStringLiteral("setBody ཀྐ")}));
+}
+
+void WindowTest::failureEndsInItsHandler_data()
+{
+    // How the handler is reached: an action, "list" for a double-click on
+    // the error list, "load" for a finished page load.
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("answer");  // a file or font dialog on the way, if any
+
+    for (const char* name : {"S1", "C1", "R1", "N5", "N18", "ToolButton11Action", "C2", "X1", "N11", "D1", "N7"})
+        QTest::newRow(qPrintable(QStringLiteral("robustness: %1").arg(QLatin1String(name)))) << name << "";
+    QTest::newRow("robustness: N13 after its dialog") << "N13" << "file";
+    QTest::newRow("robustness: N16 after its dialog") << "N16" << "font";
+    QTest::newRow("robustness: a double-click on the list") << "list" << "";
+    QTest::newRow("robustness: a finished load") << "load" << "";
+}
+
+// Each handler that the window connects ends its own failure in the error
+// box. The signal is raised straight from the test, with no event loop
+// below it: a failure that left the handler would reach the test instead.
+void WindowTest::failureEndsInItsHandler()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, answer);
+
+    Window w;
+    QVERIFY(w.showActive());
+    QTemporaryDir dir;
+    w.view->failNext = QStringLiteral("The page did not answer");
+    auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
+    list->addItems({QStringLiteral("ཀྐ")});
+    list->setCurrentRow(0);
+
+    QList<SeenBox> boxes;
+    answerModals(
+        [&] {
+            if (trigger == u"list")
+                emit list->doubleClicked(list->currentIndex());
+            else if (trigger == u"load")
+                emit w.view->documentComplete();
+            else
+                w.action(trigger)->trigger();
+        },
+        [&](QWidget* modal) {
+            if (answer == u"file" && modalName(modal) == u"SaveDialog1")
+                chooseFile(modal, dir.filePath(QStringLiteral("copy.txt")));
+            else if (answer == u"font" && modalName(modal) == u"FontDialog1")
+                chooseFont(modal, QFont(QStringLiteral("Tibetan Machine Uni"), 40));
+            else
+                boxes << closeBox(modal);
+        });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].title, QStringLiteral("Quillem藏文拼写检查系统"));
+    QCOMPARE(boxes[0].text, QStringLiteral("The page did not answer."));
+    QCOMPARE(boxes[0].buttons.size(), 1);
+    QVERIFY(w.view->failNext.isEmpty());
 }
 
 void WindowTest::check_data()
@@ -1089,7 +1149,7 @@ void WindowTest::open()
         // The element is let go of even so; nothing else changes.
         QCOMPARE(modals, (QStringList{"OpenDialog1", "QMessageBox"}));
         QCOMPARE(seen.icon, QMessageBox::Critical);
-        QCOMPARE(seen.title, Application::Title);
+        QCOMPARE(seen.title, ApplicationTitle());
         QCOMPARE(seen.text, QString(box).replace(QStringLiteral("%1"), source).replace(QStringLiteral("%2"), w.frm->FileName));
         QCOMPARE(w.view->calls, QStringList{"release 0"});
         QCOMPARE(w.frm->SourceName, previous);

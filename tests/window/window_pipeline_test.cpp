@@ -1,13 +1,18 @@
 // The road of a check through the real window and engine, without a
 // display: Open, Check, the jump to an error and its frame, Cancel red
 // marks, Save and Save As byte for byte, the font change, a page that must
-// run nothing, and bad input that must change nothing.
+// run and fetch nothing, bad input that must change nothing, and files at
+// the edges of size and shape.
 #include "app/application.h"
 #include "engine_window.h"
 #include "view/webengine_view.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,6 +36,27 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every file and folder under root, each with its bytes' hash, size and
+// modification time, by relative path.
+QMap<QString, QString> snapshot(const QString& root)
+{
+    QMap<QString, QString> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString path = QDir(root).relativeFilePath(info.filePath());
+        const QString modified = QString::number(info.lastModified().toMSecsSinceEpoch());
+        entries.insert(path, info.isDir() ? QStringLiteral("folder ") + modified
+                                          : QStringLiteral("%1 bytes, sha1 %2, %3")
+                                                .arg(info.size())
+                                                .arg(QString::fromLatin1(QCryptographicHash::hash(
+                                                    readFile(info.filePath()), QCryptographicHash::Sha1).toHex()))
+                                                .arg(modified));
+    }
+    return entries;
 }
 
 QByteArray savedText(const QString& text)
@@ -177,6 +203,8 @@ private slots:
     void badInputChangesNothing_data();
     void badInputChangesNothing();
     void fontChange();
+    void oddFilesOpenAndCheck_data();
+    void oddFilesOpenAndCheck();
 };
 
 void WindowPipelineTest::openCheckAndJumpToErrors()
@@ -315,17 +343,28 @@ void WindowPipelineTest::badInputChangesNothing_data()
     QTest::addColumn<QString>("trouble");
     QTest::addColumn<QString>("message");  // %1 the path chosen or opened
 
-    QTest::newRow("robustness: Open of invalid UTF-8")
-        << "N1" << "invalid"
-        << "No mapping for the Unicode character exists in the target multi-byte code page.";
+    const QString noMapping =
+        QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page.");
+    QTest::newRow("robustness: Open of invalid UTF-8") << "N1" << "invalid" << noMapping;
+    QTest::newRow("robustness: Open of UTF-16 with its byte-order mark") << "N1" << "utf-16" << noMapping;
+    QTest::newRow("robustness: Open of an image") << "N1" << "image" << noMapping;
     QTest::newRow("robustness: Open of a file removed after the dialog")
         << "N1" << "removed" << "Cannot open file \"%1\". No such file or directory.";
+    QTest::newRow("robustness: Open of a directory")
+        << "N1" << "directory" << "Cannot open file \"%1\". Is a directory.";
+    QTest::newRow("robustness: Save over a read-only file")
+        << "S1" << "read-only" << "Cannot create file \"%1\". Permission denied.";
     QTest::newRow("robustness: Save over an opened file that has become a folder")
         << "S1" << "folder" << "Cannot create file \"%1\". Is a directory.";
-    QTest::newRow("robustness: Save As into a folder removed after the dialog")
+    QTest::newRow("robustness: Save As into a folder that does not exist")
         << "N13" << "removed" << "Cannot create file \"%1.txt\". No such file or directory.";
+    QTest::newRow("robustness: Save before any Open")
+        << "S1" << "fresh" << "Cannot create file \"\". No such file or directory.";
 }
 
+// Each failure is reported in the error box and changes nothing: the page,
+// the error list, the opened file's name, and not a byte or a time stamp of
+// any file in the folder. The window goes on working afterwards.
 void WindowPipelineTest::badInputChangesNothing()
 {
     QFETCH(QString, command);
@@ -335,28 +374,50 @@ void WindowPipelineTest::badInputChangesNothing()
     Pipeline w;
     QVERIFY(w.start());
     const LongText text;
-    const QString source = w.path(QStringLiteral("text.txt"));
-    QVERIFY(writeFile(source, text.file.toUtf8()));
-    QVERIFY(w.open(source));
-    w.command(QStringLiteral("C1"));
+    QString source;
+    if (trouble != u"fresh") {
+        source = w.path(QStringLiteral("text.txt"));
+        QVERIFY(writeFile(source, text.file.toUtf8()));
+        QVERIFY(w.open(source));
+        w.command(QStringLiteral("C1"));
+    }
     const QString body = w.view->bodyInnerHtml();
-    const QByteArray page = readFile(w.frm->FileName);
+    const QStringList errors = w.entries();
 
-    QVERIFY(QDir().mkpath(w.path(QStringLiteral("folder"))));
-    const QString chosen = command == u"S1" ? source : w.path(QStringLiteral("folder/chosen"));
-    if (trouble == u"invalid")
+    const QString folder = w.path(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString chosen = command == u"S1" ? source : folder + QStringLiteral("/chosen");
+    if (trouble == u"invalid") {
         QVERIFY(writeFile(chosen, "\xE0\xBD\x80\xE0\xBD"));  // cut off inside a character
-    else if (command == u"N1")
+    } else if (trouble == u"utf-16") {
+        const QString tibetan = QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས།\r\n");
+        QVERIFY(writeFile(chosen, QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(tibetan.utf16()),
+                                                                      tibetan.size() * 2)));
+    } else if (trouble == u"image") {
+        QVERIFY(QFile::copy(QStringLiteral(QUILLEM_SOURCE_DIR "/docs/window.png"), chosen));
+    } else if (command == u"N1") {
         QVERIFY(writeFile(chosen, "ཀ"));
+    }
+    if (trouble == u"read-only")
+        QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     if (trouble == u"folder") {
         QVERIFY(QFile::remove(source));
         QVERIFY(QDir().mkdir(source));
     }
+
+    // What the disk holds once the trouble is made, after the dialog if the
+    // command has one.
+    QMap<QString, QString> before = snapshot(w.dir.path());
     for (const char* name : {"OpenDialog1", "SaveDialog1"}) {
         auto* dialog = w.find<QFileDialog>(QString::fromLatin1(name));
         connect(dialog, &QDialog::accepted, dialog, [&] {
             if (trouble == u"removed")
-                QVERIFY(QDir(w.path(QStringLiteral("folder"))).removeRecursively());
+                QVERIFY(QDir(folder).removeRecursively());
+            if (trouble == u"directory") {
+                QVERIFY(QFile::remove(chosen));
+                QVERIFY(QDir().mkdir(chosen));
+            }
+            before = snapshot(w.dir.path());
         });
     }
     QSignalSpy loads(w.view, &HtmlView::documentComplete);
@@ -364,18 +425,21 @@ void WindowPipelineTest::badInputChangesNothing()
 
     QCOMPARE(w.boxes.size(), 1);
     QCOMPARE(w.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(w.boxes[0].title, QStringLiteral("Quillem藏文拼写检查系统"));
     QCOMPARE(w.boxes[0].text, message.contains(u"%1") ? message.arg(chosen) : message);
     // The page is neither reloaded nor changed, nor is anything else.
     QTest::qWait(300);
     QCOMPARE(loads.count(), 0);
     QCOMPARE(w.view->bodyInnerHtml(), body);
-    QCOMPARE(w.entries(), text.errors);
+    QCOMPARE(w.entries(), errors);
     QCOMPARE(w.frm->SourceName, source);
-    QCOMPARE(readFile(w.frm->FileName), page);
-    if (trouble == u"folder")
-        QVERIFY(QDir(source).isEmpty());
-    else
-        QCOMPARE(readFile(source), text.file.toUtf8());
+    QCOMPARE(snapshot(w.dir.path()), before);
+
+    // The program goes on: the same page checks as before.
+    w.command(QStringLiteral("C1"));
+    QVERIFY(w.boxes.isEmpty());
+    QCOMPARE(w.view->bodyInnerHtml(), body);
+    QCOMPARE(w.entries(), errors);
 }
 
 void WindowPipelineTest::fontChange()
@@ -400,6 +464,59 @@ void WindowPipelineTest::fontChange()
     // The next Open writes its header with the new font as well.
     QVERIFY(w.open(source));
     QCOMPARE(w.eval(QStringLiteral("getComputedStyle(document.body).fontSize")), QStringLiteral("40px"));
+}
+
+void WindowPipelineTest::oddFilesOpenAndCheck_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("errors");  // each a misspelt "བོདད"
+
+    QTest::newRow("edge: an empty file") << QByteArray() << QString() << 0;
+    QTest::newRow("edge: only line breaks")
+        << QByteArray("\r\n\r\n\n\r\r\n\n\n") << QStringLiteral("<br>") << 0;
+
+    // One line of a megabyte of Tibetan without a break, a misspelt
+    // syllable in every thousand.
+    QString line;
+    int misspelt = 0;
+    const QString syllables[] = {QStringLiteral(u"བཀྲ"), QStringLiteral(u"ཤིས"), QStringLiteral(u"བདེ"),
+                                 QStringLiteral(u"ལེགས")};
+    for (int i = 0; line.size() * 3 < 1024 * 1024; ++i) {
+        if (i % 1000 == 999) {
+            line += QStringLiteral(u"བོདད");
+            ++misspelt;
+        } else {
+            line += syllables[i % 4];
+        }
+        line += QChar(u'\u0F0B');
+    }
+    QTest::newRow("edge: one line of a megabyte") << line.toUtf8() << line + QStringLiteral("<br>") << misspelt;
+}
+
+// Files at the edges of size and shape open and check like any other.
+void WindowPipelineTest::oddFilesOpenAndCheck()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, body);
+    QFETCH(int, errors);
+
+    Pipeline w;
+    QVERIFY(w.start());
+    const QString source = w.path(QStringLiteral("text.txt"));
+    QVERIFY(writeFile(source, file));
+    QVERIFY(w.open(source));
+    // Whole bodies are compared as a truth value: a megabyte is no message.
+    QVERIFY(w.view->bodyInnerHtml() == body);
+
+    w.command(QStringLiteral("C1"));
+    QVERIFY(w.boxes.isEmpty());
+    QCOMPARE(w.entries(), QStringList(errors, QStringLiteral(u"བོདད")));
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：%1个字").arg(errors));
+    QString marked = body;
+    marked.replace(QStringLiteral(u"བོདད"), QStringLiteral(u"<font color=\"red\">བོདད</font>"));
+    QVERIFY(w.view->bodyInnerHtml() == marked);
+    QCOMPARE(w.eval(QStringLiteral("document.designMode")), QStringLiteral("on"));
 }
 
 int main(int argc, char** argv)

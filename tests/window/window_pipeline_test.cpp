@@ -12,14 +12,19 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
 
 using namespace quillem;
 using namespace quillem::test;
@@ -75,6 +80,42 @@ const QStringList framed{
     "solid", "rgb(0, 0, 0)", "1px", "rgb(204, 204, 204)",
 };
 const QStringList unset(13, QString());
+
+// Time given to a page to do what it should not; loads, image errors and a
+// zero-second refresh all happen well within it.
+constexpr int settleMs = 1500;
+
+// Counts connections on the loopback address, and nothing else. It stops
+// listening by itself after a while, whatever becomes of the test.
+class CountingServer {
+public:
+    CountingServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            // Counted and dropped at once: the count is what fails.
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                ++m_connections;
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+    }
+
+    bool listen()
+    {
+        QTimer::singleShot(120000, &m_server, &QTcpServer::close);
+        return m_server.listen(QHostAddress::LocalHost);
+    }
+    int connections() const { return m_connections; }
+    QString url(const QString& path = {}) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(path);
+    }
+
+private:
+    QTcpServer m_server;
+    int m_connections = 0;
+};
 
 // The window with its working page in a folder of its own.
 struct Pipeline : Started {
@@ -199,7 +240,7 @@ private slots:
     void saveRoundTrip_data();
     void saveRoundTrip();
     void typedTextIsSavedAsTyped();
-    void pageRunsNothingFromTheFile();
+    void pageRunsAndFetchesNothingFromTheFile();
     void badInputChangesNothing_data();
     void badInputChangesNothing();
     void fontChange();
@@ -321,20 +362,65 @@ void WindowPipelineTest::typedTextIsSavedAsTyped()
     QCOMPARE(readFile(source), savedText(typed + QStringLiteral("\r\n")));
 }
 
-void WindowPipelineTest::pageRunsNothingFromTheFile()
+// A text file is page mark-up unescaped, so it may hold whatever a page
+// can: none of it may run, navigate, or reach the network, whether opened,
+// clicked at or checked.
+void WindowPipelineTest::pageRunsAndFetchesNothingFromTheFile()
 {
+    CountingServer server;
+    QVERIFY(server.listen());
     Pipeline w;
     QVERIFY(w.start());
     const QString source = w.path(QStringLiteral("text.txt"));
-    QVERIFY(writeFile(source, "<script>document.body.setAttribute('data-ran', 'script')</script>a\r\n"
-                              "<img src=\"missing.png\" onerror=\"document.body.setAttribute('data-ran', 'img')\">\r\n"
-                              "<body onload=\"document.body.setAttribute('data-ran', 'load')\">b\r\n"));
+    const QString ran = QStringLiteral("document.body.getAttribute('data-ran') || document.title");
+    QVERIFY(writeFile(
+        source,
+        QStringLiteral(
+            "<a id=\"link\" href=\"javascript:document.body.setAttribute('data-ran', 'link')\">link</a>\r\n"
+            "<script>document.body.setAttribute('data-ran', 'script')</script>a\r\n"
+            "<img src=\"missing.png\" onerror=\"document.body.setAttribute('data-ran', 'img')\">\r\n"
+            "<body onload=\"document.body.setAttribute('data-ran', 'load')\">b\r\n"
+            "<meta http-equiv=\"refresh\" content=\"0;url=%1\">\r\n"
+            "<iframe src=\"%2\"></iframe>\r\n"
+            "<img src=\"%3\"><link rel=\"stylesheet\" href=\"%4\">\r\n")
+            .arg(server.url(), server.url(QStringLiteral("frame.html")), server.url(QStringLiteral("a.png")),
+                 server.url(QStringLiteral("a.css")))
+            .toUtf8()));
+    const QUrl page = QUrl::fromLocalFile(w.frm->FileName);
+    auto* engine = qobject_cast<QWebEngineView*>(w.view->widget());
+    QVERIFY(engine);
+    QSignalSpy loads(w.view, &HtmlView::documentComplete);
+
     QVERIFY(w.open(source));
-    // The broken image has been tried, so its handler had its chance.
+    // The broken image has been tried, so its handler had its chance; the
+    // refresh, had it been obeyed, would have fired within the wait.
     QTRY_COMPARE_WITH_TIMEOUT(w.eval(QStringLiteral("String(document.images[0].complete)")),
                               QStringLiteral("true"), loadWaitMs);
-    QTest::qWait(200);
-    QCOMPARE(w.eval(QStringLiteral("String(document.body.getAttribute('data-ran'))")), QStringLiteral("null"));
+    QTest::qWait(settleMs);
+    QCOMPARE(w.eval(ran), QStringLiteral("checker"));
+    QCOMPARE(engine->url(), page);
+
+    // A click on the link, where the user would make it.
+    const QStringList xy = w.eval(QStringLiteral("(function () {"
+                                                 " const r = document.getElementById('link').getBoundingClientRect();"
+                                                 " return Math.round(r.left + r.width / 2) + ','"
+                                                 " + Math.round(r.top + r.height / 2); })()"))
+                               .split(u',');
+    QCOMPARE(xy.size(), 2);
+    QCOMPARE(w.eval(QStringLiteral("document.elementFromPoint(%1, %2).id").arg(xy[0], xy[1])), QStringLiteral("link"));
+    QVERIFY(w.focusPage());
+    QTest::mouseClick(w.keyTarget(), Qt::LeftButton, {}, QPoint(xy[0].toInt(), xy[1].toInt()));
+    QTest::qWait(settleMs);
+    QCOMPARE(w.eval(ran), QStringLiteral("checker"));
+    QCOMPARE(engine->url(), page);
+
+    w.command(QStringLiteral("C1"));
+    QVERIFY(w.boxes.isEmpty());
+    QTest::qWait(settleMs / 3);
+    QCOMPARE(w.eval(ran), QStringLiteral("checker"));
+    QCOMPARE(engine->url(), page);
+    QCOMPARE(loads.count(), 1);
+    QCOMPARE(server.connections(), 0);
 }
 
 void WindowPipelineTest::badInputChangesNothing_data()

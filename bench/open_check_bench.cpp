@@ -19,10 +19,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -62,12 +65,16 @@ int main(int argc, char** argv)
     }
     const QString text = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    // A 13 MB body takes the engine longer than a command normally may, and
+    // a 50 MB one longer still: every wait grows with the text.
+    const auto megabytes = static_cast<int>(QFileInfo(text).size() / 1'000'000);
+    const std::chrono::seconds patience(120 + 20 * megabytes);
+    const int patienceMs = static_cast<int>(std::chrono::milliseconds(patience).count());
 
     quillem::WebEngineView* view = nullptr;
-    quillem::TfrmMain frm([&view](QWidget* parent) -> std::unique_ptr<quillem::HtmlView> {
+    quillem::TfrmMain frm([&view, patience](QWidget* parent) -> std::unique_ptr<quillem::HtmlView> {
         auto made = std::make_unique<quillem::WebEngineView>(parent);
-        // A 13 MB body takes the engine longer than a command normally may.
-        made->setScriptTimeout(std::chrono::seconds(120));
+        made->setScriptTimeout(patience);
         view = made.get();
         return made;
     });
@@ -92,6 +99,19 @@ int main(int argc, char** argv)
         static_cast<QDialog*>(openDialog)->accept();
     });
 
+    // A command that fails shows the error box and waits for the user; with
+    // nobody there the run would never end, so the box ends it.
+    QTimer failed;
+    failed.setInterval(100);
+    QObject::connect(&failed, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::fprintf(stderr, "a command failed: %s\n", qPrintable(box->text()));
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
+    });
+    failed.start();
+
     auto* list = frm.findChild<QListWidget*>(QStringLiteral("ListBox1"));
     auto panel = [&](int i) { return frm.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text(); };
 
@@ -104,7 +124,7 @@ int main(int argc, char** argv)
             frm.findChild<QAction*>(QStringLiteral("N1"))->trigger();
             handler = sinceOk.elapsed();
         });
-        if (!waitForPage(view, 120000)) {
+        if (!waitForPage(view, patienceMs)) {
             std::fprintf(stderr, "the page did not load\n");
             return 1;
         }

@@ -24,7 +24,11 @@ std::u16string Decimal(int value) {
 
 bool CanCreateFileIn(const fs::path& folder) {
     std::error_code error;
-    if (!fs::is_directory(folder, error)) return false;
+    const fs::file_status status = fs::status(folder, error);
+    if (error || !fs::is_directory(status)) return false;
+    // A folder without any write bit is read-only by intent, even for root.
+    constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((status.permissions() & anyWrite) == fs::perms::none) return false;
     std::random_device seed;
     for (int attempt = 0; attempt < 10; ++attempt) {
         char name[32];

@@ -158,10 +158,10 @@ TEST(WorkingPagePath, FallsBackToTheUserDataFolderAndCreatesIt) {
 
 #ifndef _WIN32
 TEST(WorkingPagePath, FallsBackWhenTheProgramFolderIsReadOnly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes to read-only folders";
     TempFolder app, user;
     fs::permissions(app.path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(quillem::WorkingPagePath(app.path(), user.path()), user / "temp.html");
+    fs::permissions(app.path(), fs::perms::owner_all);
 }
 #endif
 

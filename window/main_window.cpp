@@ -253,7 +253,7 @@ void TfrmMain::setupToolBar()
         "ToolButton6", "ToolButton7", "ToolButton8", "ToolButton9", "ToolButton10", "ToolButton12",
     };
     // Buttons of 23 x 22 side by side and separators of 8 give the tool bar
-    // the button positions of the original form.
+    // the button positions 0, 23, 46, 54, ... of the window's layout.
     ui->ToolBar1->setStyleSheet(QStringLiteral(
         "QToolBar { spacing: 0px; padding: 2px; border: none; }"
         "QToolBar::separator { width: 8px; }"));

@@ -1,5 +1,5 @@
 // The bar between the error list and the page: dragging it resizes the list
-// live, like the splitter of the original form.
+// live, collapses it at 1 pixel and always leaves the page at least 1 pixel.
 #pragma once
 
 #include <QWidget>

@@ -31,18 +31,6 @@ using namespace quillem::test;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Every file and folder under root, each with its bytes' hash, size and
 // modification time, by relative path.
 QMap<QString, QString> snapshot(const QString& root)

@@ -2,11 +2,14 @@
 // operations that the commands ask of the page, nothing of the engine.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 class QWidget;
 
@@ -57,6 +60,20 @@ public:
     // "backgroundColor", ...): empty when unset; writing "" unsets it.
     virtual QString styleProperty(ElementHandle element, const QString& name) = 0;
     virtual void setStyleProperty(ElementHandle element, const QString& name, const QString& value) = 0;
+    // The same for several properties at once, read or written in the order
+    // given. An engine where each call costs a round trip overrides these.
+    virtual QStringList styleProperties(ElementHandle element, const QStringList& names)
+    {
+        QStringList values;
+        for (const QString& name : names)
+            values << styleProperty(element, name);
+        return values;
+    }
+    virtual void setStyleProperties(ElementHandle element, const QList<std::pair<QString, QString>>& values)
+    {
+        for (const auto& [name, value] : values)
+            setStyleProperty(element, name, value);
+    }
     // Lets the view forget an element the program no longer holds.
     virtual void releaseElement(ElementHandle element) = 0;
 

@@ -76,6 +76,30 @@ if (typeof e.style[args[1]] !== 'string')
 e.style[args[1]] = args[2];
 )");
 
+// args[1] holds the names, in order; the values come back in the same order.
+const QString readStyles = QStringLiteral(R"(
+const e = elements.get(args[0]);
+return args[1].map(name => {
+    if (!e)
+        return '';
+    if (typeof e.style[name] !== 'string')
+        throw new Error('No style property ' + name);
+    return e.style[name];
+});
+)");
+
+// args[1] holds [name, value] pairs, written in order.
+const QString writeStyles = QStringLiteral(R"(
+const e = elements.get(args[0]);
+if (!e)
+    return;
+for (const [name, value] of args[1]) {
+    if (typeof e.style[name] !== 'string')
+        throw new Error('No style property ' + name);
+    e.style[name] = value;
+}
+)");
+
 // Declares the values passed to a script as the constant "args".
 QString withArgs(const QJsonArray& args, const QString& body)
 {
@@ -250,6 +274,25 @@ QString WebEngineView::styleProperty(ElementHandle element, const QString& name)
 void WebEngineView::setStyleProperty(ElementHandle element, const QString& name, const QString& value)
 {
     runScript(withArgs({element.id, name, value}, elementRegistry + writeStyle));
+}
+
+QStringList WebEngineView::styleProperties(ElementHandle element, const QStringList& names)
+{
+    const QVariant values = runScript(withArgs({element.id, QJsonArray::fromStringList(names)},
+                                               elementRegistry + readStyles));
+    QStringList result = values.toStringList();
+    if (result.size() != names.size())
+        throw ViewError("The page gave back " + std::to_string(result.size()) + " style values for "
+                        + std::to_string(names.size()));
+    return result;
+}
+
+void WebEngineView::setStyleProperties(ElementHandle element, const QList<std::pair<QString, QString>>& values)
+{
+    QJsonArray pairs;
+    for (const auto& [name, value] : values)
+        pairs.append(QJsonArray{name, value});
+    runScript(withArgs({element.id, pairs}, elementRegistry + writeStyles));
 }
 
 void WebEngineView::releaseElement(ElementHandle element)

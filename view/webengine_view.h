@@ -39,6 +39,8 @@ public:
     void scrollIntoView(ElementHandle element) override;
     QString styleProperty(ElementHandle element, const QString& name) override;
     void setStyleProperty(ElementHandle element, const QString& name, const QString& value) override;
+    QStringList styleProperties(ElementHandle element, const QStringList& names) override;
+    void setStyleProperties(ElementHandle element, const QList<std::pair<QString, QString>>& values) override;
     void releaseElement(ElementHandle element) override;
 
     // Runs body, the body of a script function, in the application world and

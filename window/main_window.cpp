@@ -437,18 +437,27 @@ void TfrmMain::AddStyle()
 {
     if (!CurrentElement)
         return;
+    // One call each way: on a large page every call into it is costly.
+    QStringList names;
+    QList<std::pair<QString, QString>> frame;
+    for (const FrameProperty& property : frameProperties) {
+        names << property.name;
+        frame.emplaceBack(property.name, property.frame);
+    }
+    const QStringList saved = WebBrowser1->styleProperties(*CurrentElement, names);
     for (std::size_t i = 0; i < frameProperties.size(); ++i)
-        SavedStyle[i] = WebBrowser1->styleProperty(*CurrentElement, frameProperties[i].name);
-    for (const FrameProperty& property : frameProperties)
-        WebBrowser1->setStyleProperty(*CurrentElement, property.name, property.frame);
+        SavedStyle[i] = saved[static_cast<qsizetype>(i)];
+    WebBrowser1->setStyleProperties(*CurrentElement, frame);
 }
 
 void TfrmMain::RemoveStyle()
 {
     if (!CurrentElement)
         return;
+    QList<std::pair<QString, QString>> saved;
     for (std::size_t i = 0; i < frameProperties.size(); ++i)
-        WebBrowser1->setStyleProperty(*CurrentElement, frameProperties[i].name, SavedStyle[i]);
+        saved.emplaceBack(frameProperties[i].name, SavedStyle[i]);
+    WebBrowser1->setStyleProperties(*CurrentElement, saved);
 }
 
 void TfrmMain::S1Click()

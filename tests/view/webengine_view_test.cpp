@@ -282,12 +282,21 @@ void WebEngineViewTest::fontElementsInDocumentOrder()
 void WebEngineViewTest::styleRoundTrip_data()
 {
     QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("batched");
 
-    QTest::newRow("nominal: no inline style") << QString();
-    QTest::newRow("nominal: own border and background")
-        << QStringLiteral("border: 3px dotted rgb(0, 128, 0); background-color: yellow;");
-    QTest::newRow("nominal: one side only") << QStringLiteral("border-bottom: 2px dashed blue;");
-    QTest::newRow("robustness: other properties stay") << QStringLiteral("color: red; font-size: 20px;");
+    const struct {
+        const char* name;
+        QString style;
+    } rows[] = {
+        {"nominal: no inline style", QString()},
+        {"nominal: own border and background", QStringLiteral("border: 3px dotted rgb(0, 128, 0); background-color: yellow;")},
+        {"nominal: one side only", QStringLiteral("border-bottom: 2px dashed blue;")},
+        {"robustness: other properties stay", QStringLiteral("color: red; font-size: 20px;")},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.name) << row.style << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, in one call each way").arg(row.name))) << row.style << true;
+    }
 }
 
 // Saves the frame's properties, frames, then writes the saved values back:
@@ -295,6 +304,7 @@ void WebEngineViewTest::styleRoundTrip_data()
 void WebEngineViewTest::styleRoundTrip()
 {
     QFETCH(QString, style);
+    QFETCH(bool, batched);
     ShownView& s = *m_shown;
     QVERIFY(s.loadBlankWithBody(style.isEmpty() ? QStringLiteral("<font color=red>x</font>")
                                                 : QStringLiteral("<font color=red style=\"%1\">x</font>").arg(style)));
@@ -302,22 +312,40 @@ void WebEngineViewTest::styleRoundTrip()
     const std::optional<ElementHandle> h = s.view.fontElement(0);
     QVERIFY(h);
 
-    std::array<QString, frameProperties.size()> saved;
-    for (std::size_t i = 0; i < frameProperties.size(); ++i) {
-        saved[i] = s.view.styleProperty(*h, frameProperties[i]);
-        if (style.isEmpty())
-            QCOMPARE(saved[i], QString());
+    QStringList names;
+    QList<std::pair<QString, QString>> frame;
+    for (const QString& p : frameProperties) {
+        names << p;
+        frame.emplaceBack(p, frameValue(p));
     }
-    for (const QString& p : frameProperties)
-        s.view.setStyleProperty(*h, p, frameValue(p));
+    QStringList saved;
+    if (batched) {
+        saved = s.view.styleProperties(*h, names);
+        s.view.setStyleProperties(*h, frame);
+    } else {
+        for (const QString& p : frameProperties)
+            saved << s.view.styleProperty(*h, p);
+        for (const QString& p : frameProperties)
+            s.view.setStyleProperty(*h, p, frameValue(p));
+    }
+    QCOMPARE(saved.size(), names.size());
+    if (style.isEmpty())
+        QCOMPARE(saved, QStringList(names.size(), QString()));
     QCOMPARE(s.view.styleProperty(*h, QStringLiteral("borderLeftStyle")), QStringLiteral("solid"));
     QCOMPARE(s.view.styleProperty(*h, QStringLiteral("borderLeftWidth")), QStringLiteral("1px"));
     QCOMPARE(s.view.styleProperty(*h, QStringLiteral("backgroundColor")), QStringLiteral("rgb(204, 204, 204)"));
     const QString framed = s.view.bodyInnerHtml();
     QVERIFY2(framed.contains(u"solid") && framed.contains(u"1px") && framed.contains(u"rgb(204, 204, 204)"), qPrintable(framed));
 
-    for (std::size_t i = 0; i < frameProperties.size(); ++i)
-        s.view.setStyleProperty(*h, frameProperties[i], saved[i]);
+    QList<std::pair<QString, QString>> restore;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        restore.emplaceBack(names[i], saved[i]);
+    if (batched) {
+        s.view.setStyleProperties(*h, restore);
+    } else {
+        for (const auto& [name, value] : restore)
+            s.view.setStyleProperty(*h, name, value);
+    }
     QCOMPARE(s.eval(QStringLiteral("document.querySelector('font').style.cssText")), cssBefore);
 }
 
@@ -329,6 +357,8 @@ void WebEngineViewTest::unknownStylePropertyIsAnError()
     QVERIFY(h);
     QVERIFY_THROWS_EXCEPTION(ViewError, s.view.styleProperty(*h, QStringLiteral("borderBotomStyle")));
     QVERIFY_THROWS_EXCEPTION(ViewError, s.view.setStyleProperty(*h, QStringLiteral("borderBotomStyle"), QStringLiteral("solid")));
+    QVERIFY_THROWS_EXCEPTION(ViewError, s.view.styleProperties(*h, {QStringLiteral("borderTopStyle"), QStringLiteral("borderBotomStyle")}));
+    QVERIFY_THROWS_EXCEPTION(ViewError, s.view.setStyleProperties(*h, {{QStringLiteral("borderBotomStyle"), QStringLiteral("solid")}}));
     QCOMPARE(s.view.bodyInnerHtml(), QStringLiteral("<font>x</font>"));
 }
 

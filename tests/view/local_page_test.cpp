@@ -2,6 +2,7 @@
 // requested, and the page cannot take the view elsewhere.
 #include "view/local_page.h"
 #include "view_fixture.h"
+#include "tests/common/counting_server.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include <memory>
 
 using namespace quillem;
+using quillem::test::CountingServer;
 using quillem::test::ShownView;
 
 namespace {
@@ -21,34 +23,6 @@ namespace {
 // Time given to a page to do what it should not; loads, image errors and a
 // zero-second refresh all happen well within it.
 constexpr int settleMs = 1500;
-
-// Counts connections on the loopback address, and nothing else.
-class CountingServer {
-public:
-    CountingServer()
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            // Counted and dropped at once, so a load that got through still
-            // finishes and the count is what fails.
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                ++m_connections;
-                socket->abort();
-                socket->deleteLater();
-            }
-        });
-    }
-
-    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
-    int connections() const { return m_connections; }
-    QString url(const QString& path = {}) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(path);
-    }
-
-private:
-    QTcpServer m_server;
-    int m_connections = 0;
-};
 
 QByteArray remotePage(const CountingServer& server)
 {

@@ -5,6 +5,7 @@
 // the edges of size and shape.
 #include "app/application.h"
 #include "engine_window.h"
+#include "tests/common/counting_server.h"
 #include "view/webengine_view.h"
 
 #include <QCryptographicHash>
@@ -72,38 +73,6 @@ const QStringList unset(13, QString());
 // Time given to a page to do what it should not; loads, image errors and a
 // zero-second refresh all happen well within it.
 constexpr int settleMs = 1500;
-
-// Counts connections on the loopback address, and nothing else. It stops
-// listening by itself after a while, whatever becomes of the test.
-class CountingServer {
-public:
-    CountingServer()
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            // Counted and dropped at once: the count is what fails.
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                ++m_connections;
-                socket->abort();
-                socket->deleteLater();
-            }
-        });
-    }
-
-    bool listen()
-    {
-        QTimer::singleShot(120000, &m_server, &QTcpServer::close);
-        return m_server.listen(QHostAddress::LocalHost);
-    }
-    int connections() const { return m_connections; }
-    QString url(const QString& path = {}) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(path);
-    }
-
-private:
-    QTcpServer m_server;
-    int m_connections = 0;
-};
 
 // The window with its working page in a folder of its own.
 struct Pipeline : Started {

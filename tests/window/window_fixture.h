@@ -62,6 +62,13 @@ struct WindowOf {
     std::unique_ptr<TfrmMain> frm;
 };
 
+// The inline style properties the frame overwrites, in their order.
+inline const QStringList frameProperties{
+    "borderBottomStyle", "borderBottomColor", "borderBottomWidth", "borderLeftStyle", "borderLeftColor",
+    "borderLeftWidth",   "borderTopStyle",    "borderTopColor",    "borderTopWidth",  "borderRightStyle",
+    "borderRightColor",  "borderRightWidth",  "backgroundColor",
+};
+
 // What a modal message box showed.
 struct SeenBox {
     bool found = false;
@@ -70,6 +77,20 @@ struct SeenBox {
     QString text;
     QStringList buttons;
 };
+
+// Records what box shows, then closes it with its first button.
+inline SeenBox answerBox(QMessageBox* box)
+{
+    SeenBox seen;
+    seen.found = true;
+    seen.icon = box->icon();
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    for (QAbstractButton* button : box->buttons())
+        seen.buttons << button->text();
+    box->buttons().constFirst()->click();
+    return seen;
+}
 
 // Runs trigger, which is to open a modal message box, and reports the box;
 // the box is closed with its first button. A zero-time timer looks for the
@@ -84,13 +105,7 @@ inline SeenBox seeModalBox(const std::function<void()>& trigger)
         if (!box || !box->isVisible())
             return;
         poll.stop();
-        seen.found = true;
-        seen.icon = box->icon();
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        for (QAbstractButton* button : box->buttons())
-            seen.buttons << button->text();
-        box->buttons().constFirst()->click();
+        seen = answerBox(box);
     });
     poll.start();
     trigger();
@@ -175,21 +190,13 @@ inline void chooseFont(QWidget* modal, const QFont& font)
 
 inline SeenBox closeBox(QWidget* modal)
 {
-    SeenBox seen;
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box) {
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
-        return seen;
+        return {};
     }
-    seen.found = true;
-    seen.icon = box->icon();
-    seen.title = box->windowTitle();
-    seen.text = box->text();
-    for (QAbstractButton* button : box->buttons())
-        seen.buttons << button->text();
-    box->buttons().constFirst()->click();
-    return seen;
+    return answerBox(box);
 }
 
 inline void cancel(QWidget* modal)

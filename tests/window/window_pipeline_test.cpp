@@ -58,11 +58,6 @@ QByteArray savedText(const QString& text)
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-const QStringList frameProperties{
-    "borderBottomStyle", "borderBottomColor", "borderBottomWidth", "borderLeftStyle", "borderLeftColor",
-    "borderLeftWidth",   "borderTopStyle",    "borderTopColor",    "borderTopWidth",  "borderRightStyle",
-    "borderRightColor",  "borderRightWidth",  "backgroundColor",
-};
 // The frame as the engine reports it back.
 const QStringList framed{
     "solid", "rgb(0, 0, 0)", "1px", "solid", "rgb(0, 0, 0)", "1px", "solid", "rgb(0, 0, 0)", "1px",

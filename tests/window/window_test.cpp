@@ -61,13 +61,7 @@ QString panel(const Window& w, int i)
     return w.find<QLabel>(QStringLiteral("StatusPanel%1").arg(i))->text();
 }
 
-// The inline style properties the frame overwrites, in their order, and the
-// frame's values.
-const QStringList frameProperties{
-    "borderBottomStyle", "borderBottomColor", "borderBottomWidth", "borderLeftStyle", "borderLeftColor",
-    "borderLeftWidth",   "borderTopStyle",    "borderTopColor",    "borderTopWidth",  "borderRightStyle",
-    "borderRightColor",  "borderRightWidth",  "backgroundColor",
-};
+// The frame's values, in the order of frameProperties.
 const QStringList frameValues{
     "solid", "#000000", "1px", "solid", "#000000", "1px", "solid", "#000000", "1px",
     "solid", "#000000", "1px", "#cccccc",

@@ -73,6 +73,14 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker) {
     return result;
 }
 
+// Body without the check's red marks: every font element whose color
+// attribute is "red" (as the engine writes CheckText's marks back, a frame's
+// style attribute included) loses its start and end tag and keeps its
+// content. Other mark-up, comments and text are copied as they are. After
+// a check the body holds nothing else but text and "<br>", unless edits put
+// it there.
+std::u16string RemoveCheckMarks(std::u16string_view Body);
+
 extern template CheckResult CheckText<CommonUtil>(std::u16string_view Text, const CommonUtil& checker);
 
 }  // namespace quillem

@@ -1,8 +1,5 @@
 #include "document/page.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -20,33 +17,6 @@ constexpr std::u16string_view kPageEnd = u"</body></html>";
 std::u16string Decimal(int value) {
     const std::string digits = std::to_string(value);
     return {digits.begin(), digits.end()};
-}
-
-bool CanCreateFileIn(const fs::path& folder) {
-    std::error_code error;
-    const fs::file_status status = fs::status(folder, error);
-    if (error || !fs::is_directory(status)) return false;
-    // A folder without any write bit is read-only by intent, even for root.
-    constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if ((status.permissions() & anyWrite) == fs::perms::none) return false;
-    std::random_device seed;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, ".quillem-probe-%08x", static_cast<unsigned>(seed()));
-        const fs::path probe = folder / name;
-#ifdef _WIN32
-        std::FILE* file = _wfopen(probe.c_str(), L"wbx");
-#else
-        std::FILE* file = std::fopen(probe.c_str(), "wbx");
-#endif
-        if (file) {
-            std::fclose(file);
-            fs::remove(probe, error);
-            return true;
-        }
-        if (errno != EEXIST) return false;
-    }
-    return false;
 }
 
 }  // namespace
@@ -67,16 +37,10 @@ std::u16string PageHeader(int FontSize, std::u16string_view FontName) {
 std::u16string TextToBody(std::u16string_view Text) {
     std::u16string body;
     body.reserve(Text.size() + Text.size() / 16);
-    // Each line is followed by a break; a break right after another one (an
-    // empty line between them) belongs to the same group.
-    bool afterBreak = false;
+    // Each line is followed by its own break, so blank lines stay blank.
     for (const std::u16string_view line : SplitLines(Text)) {
-        if (!line.empty()) {
-            body += line;
-            afterBreak = false;
-        }
-        if (!afterBreak) body += u"<br>";
-        afterBreak = true;
+        body += line;
+        body += u"<br>";
     }
     return body;
 }
@@ -111,14 +75,13 @@ void TextToHtml(const fs::path& Source, const fs::path& Page, int FontSize, std:
 }
 
 std::string FontChangePage(std::u16string_view BodyMarkup, int FontSize, std::u16string_view FontName) {
-    return PageFileBytes(PageText(FontSize, FontName, StripTags(BodyMarkup, true)));
+    return PageFileBytes(PageText(FontSize, FontName, StripTags(BodyMarkup, false)));
 }
 
-fs::path WorkingPagePath(const fs::path& AppDir, const fs::path& UserDataDir) {
-    if (CanCreateFileIn(AppDir)) return AppDir / "temp.html";
+fs::path WorkingPagePath(const fs::path& Folder, std::uint64_t ProcessId, unsigned Window) {
     std::error_code ignored;
-    fs::create_directories(UserDataDir, ignored);
-    return UserDataDir / "temp.html";
+    fs::create_directories(Folder, ignored);
+    return Folder / ("quillem-" + std::to_string(ProcessId) + "-" + std::to_string(Window) + ".html");
 }
 
 }  // namespace quillem

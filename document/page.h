@@ -7,6 +7,7 @@
 // break after its last line. Savers can therefore take the body as it is.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,8 +20,8 @@ namespace quillem {
 std::u16string PageHeader(int FontSize, std::u16string_view FontName);
 
 // The body for a decoded text file: the text is cut into lines (see
-// SplitLines, so it ends at its first U+0000) and each group of consecutive
-// line breaks becomes one "<br>"; every other code unit, "<", "&" and
+// SplitLines, so it ends at its first U+0000) and each line is followed by
+// one "<br>", an empty one included; every other code unit, "<", "&" and
 // quotes included, is copied as it is. A non-empty result ends with "<br>".
 std::u16string TextToBody(std::u16string_view Text);
 
@@ -44,15 +45,15 @@ void TextToHtml(const std::filesystem::path& Source, const std::filesystem::path
                 std::u16string_view FontName);
 
 // The working page file after a font change: BodyMarkup stripped of every
-// tag, "<br>" included, put between a new header and "</body></html>".
+// tag but "<br>", put between a new header and "</body></html>".
 // CR and LF left in the mark-up stay and become the file's line breaks.
 std::string FontChangePage(std::u16string_view BodyMarkup, int FontSize, std::u16string_view FontName);
 
-// Where the working page "temp.html" goes: in AppDir when a file can be
-// created there, otherwise (the program installed where its user may not
-// write) in UserDataDir, which is created if missing. Probes AppDir by
-// creating and removing a file; never throws except std::bad_alloc. A
-// failure to create UserDataDir shows later, when the page is written.
-std::filesystem::path WorkingPagePath(const std::filesystem::path& AppDir, const std::filesystem::path& UserDataDir);
+// The working page of one window: a file in Folder (the user's runtime or
+// cache folder, created if missing) named for the process and the window,
+// so that no two windows, in one process or in two, share a page. A failure
+// to create Folder shows later, when the page is written. Never throws
+// except std::bad_alloc.
+std::filesystem::path WorkingPagePath(const std::filesystem::path& Folder, std::uint64_t ProcessId, unsigned Window);
 
 }  // namespace quillem

@@ -24,6 +24,9 @@ constexpr std::array<Reference, 4> kReferences{{
 constexpr std::array<std::u16string_view, 7> kRawTextElements{
     u"script", u"style", u"xmp", u"iframe", u"noembed", u"noframes", u"plaintext"};
 
+// Elements whose content is text that the engine writes escaped, never tags.
+constexpr std::array<std::u16string_view, 2> kEscapedTextElements{u"textarea", u"title"};
+
 char16_t AsciiLower(char16_t c) noexcept { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view lower) noexcept {
@@ -53,6 +56,51 @@ std::size_t FindEndTag(std::u16string_view body, std::size_t pos, std::u16string
     return body.size();
 }
 
+// Appends text as it stands, but for each "<br>" (any case), which Open put
+// there for a line break: inside a comment or a raw-text element the engine
+// keeps it as characters, not as a tag.
+void AppendWithBreaks(std::u16string& out, std::u16string_view text, std::u16string_view lineBreak) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t found = pos;
+        while ((found = text.find(lineBreak.front(), found)) != std::u16string_view::npos &&
+               !EqualsNoCase(text.substr(found, lineBreak.size()), lineBreak))
+            ++found;
+        if (found == std::u16string_view::npos) {
+            out.append(text.substr(pos));
+            return;
+        }
+        out.append(text.substr(pos, found - pos));
+        out.append(u"\r\n");
+        pos = found + lineBreak.size();
+    }
+}
+
+// Appends page text with the four references the engine writes decoded.
+void AppendText(std::u16string& out, std::u16string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t amp = text.find(u'&', pos);
+        if (amp == std::u16string_view::npos) {
+            out.append(text.substr(pos));
+            return;
+        }
+        out.append(text.substr(pos, amp - pos));
+        const std::u16string_view rest = text.substr(amp);
+        std::size_t length = 1;
+        char16_t character = u'&';
+        for (const Reference& reference : kReferences) {
+            if (rest.starts_with(reference.written)) {
+                length = reference.written.size();
+                character = reference.character;
+                break;
+            }
+        }
+        out.push_back(character);
+        pos = amp + length;
+    }
+}
+
 }  // namespace
 
 std::u16string BodyToText(std::u16string_view Body) {
@@ -60,34 +108,18 @@ std::u16string BodyToText(std::u16string_view Body) {
     out.reserve(Body.size());
     std::size_t pos = 0;
     while (pos < Body.size()) {
-        const std::size_t special = Body.find_first_of(u"<&", pos);
-        if (special == std::u16string_view::npos) {
-            out.append(Body.substr(pos));
+        const std::size_t open = Body.find(u'<', pos);
+        if (open == std::u16string_view::npos) {
+            AppendText(out, Body.substr(pos));
             break;
         }
-        out.append(Body.substr(pos, special - pos));
-        pos = special;
-
-        if (Body[pos] == u'&') {
-            const std::u16string_view rest = Body.substr(pos);
-            std::size_t length = 1;
-            char16_t character = u'&';
-            for (const Reference& reference : kReferences) {
-                if (rest.starts_with(reference.written)) {
-                    length = reference.written.size();
-                    character = reference.character;
-                    break;
-                }
-            }
-            out.push_back(character);
-            pos += length;
-            continue;
-        }
+        AppendText(out, Body.substr(pos, open - pos));
+        pos = open;
 
         if (Body.substr(pos).starts_with(u"<!--")) {
             const std::size_t close = Body.find(u"-->", pos + 4);
             const std::size_t end = close == std::u16string_view::npos ? Body.size() : close + 3;
-            out.append(Body.substr(pos, end - pos));
+            AppendWithBreaks(out, Body.substr(pos, end - pos), u"<br>");
             pos = end;
             continue;
         }
@@ -105,7 +137,18 @@ std::u16string BodyToText(std::u16string_view Body) {
         for (const std::u16string_view raw : kRawTextElements) {
             if (!EqualsNoCase(name, raw)) continue;
             const std::size_t contentEnd = raw == u"plaintext" ? Body.size() : FindEndTag(Body, pos, raw);
-            out.append(Body.substr(pos, contentEnd - pos));
+            AppendWithBreaks(out, Body.substr(pos, contentEnd - pos), u"<br>");
+            pos = contentEnd;
+            break;
+        }
+        for (const std::u16string_view escaped : kEscapedTextElements) {
+            if (!EqualsNoCase(name, escaped)) continue;
+            // The engine escapes this text like any other, a break from Open
+            // included.
+            const std::size_t contentEnd = FindEndTag(Body, pos, escaped);
+            std::u16string content;
+            AppendWithBreaks(content, Body.substr(pos, contentEnd - pos), u"&lt;br&gt;");
+            AppendText(out, content);
             pos = contentEnd;
             break;
         }

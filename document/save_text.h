@@ -8,7 +8,9 @@
 namespace quillem {
 
 // The text that Body stands for. Each "<br>" (ASCII letters in any case,
-// exactly that tag) becomes CR LF; every other tag and every comment is kept
+// exactly that tag) becomes CR LF, also inside a comment or an element whose
+// content the engine keeps as characters, where Open's line breaks end up
+// when a text holds such mark-up; every other tag and every comment is kept
 // as it stands. The engine writes "&", "<", ">" and U+00A0 of the page's
 // text as "&amp;", "&lt;", "&gt;" and "&nbsp;"; outside tags these four go
 // back to "&", "<", ">" and an ordinary space, the last because typed
@@ -16,7 +18,9 @@ namespace quillem {
 // writes no other reference in text, so "&quot;", "&#160;" and the like stay
 // as they are (they can only be the user's own, written as "&amp;quot;").
 // The content of elements the engine writes unescaped (script, style, xmp,
-// iframe, noembed, noframes, plaintext) is kept as it stands as well.
+// iframe, noembed, noframes, plaintext) is kept as it stands but for its
+// breaks; in textarea and title, whose text the engine escapes, a break is
+// "&lt;br&gt;".
 std::u16string BodyToText(std::u16string_view Body);
 
 // The saved text file for Body: BodyToText, then EF BB BF and each line

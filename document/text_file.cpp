@@ -9,6 +9,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -29,6 +30,10 @@ std::string PathText(const fs::path& path) {
 
 [[noreturn]] void FailOpen(const fs::path& path, int error) {
     throw DocumentError("Cannot open file \"" + PathText(path) + "\". " + std::generic_category().message(error));
+}
+
+[[noreturn]] void FailOpenNotRegular(const fs::path& path) {
+    throw DocumentError("Cannot open file \"" + PathText(path) + "\". Not a regular file");
 }
 
 [[noreturn]] void FailCreate(const fs::path& path, const std::error_code& error) {
@@ -67,8 +72,8 @@ int FlushToDisk(std::FILE* file) {
 int ErrorOr(int error, int fallback) { return error != 0 ? error : fallback; }
 
 // Creates a file that did not exist, named after target, in target's folder.
-// Failures name shown, the path the caller asked for.
-File CreateBeside(const fs::path& target, const fs::path& shown, fs::path& created) {
+// Gives no file, with errno set, when the folder takes none.
+File CreateBeside(const fs::path& target, fs::path& created) {
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -81,9 +86,48 @@ File CreateBeside(const fs::path& target, const fs::path& shown, fs::path& creat
             created = std::move(candidate);
             return file;
         }
-        if (errno != EEXIST) FailCreate(shown, ErrorOr(errno, EIO));
+        if (errno != EEXIST) return nullptr;
     }
-    FailCreate(shown, EEXIST);
+    errno = EEXIST;
+    return nullptr;
+}
+
+// Gives the new file the mode of the one it replaces and, where the system
+// allows it (always for root), its owner and group. The mode comes last:
+// changing the owner clears the set-user-ID and set-group-ID bits.
+void KeepOwnerAndMode(std::FILE* file, const fs::path& created, const fs::path& target, fs::perms mode) {
+#ifndef _WIN32
+    struct stat original {};
+    if (::stat(target.c_str(), &original) == 0) {
+        const int fd = fileno(file);
+        if (::fchown(fd, original.st_uid, original.st_gid) != 0) {
+            // Not ours to give away: keep at least the group where we may.
+            [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), original.st_gid);
+        }
+        ::fchmod(fd, original.st_mode & 07777);
+        return;
+    }
+#endif
+    (void)file;
+    std::error_code ignored;
+    fs::permissions(created, mode, fs::perm_options::replace, ignored);
+}
+
+// Rewrites target from its first byte, then cuts it to the new length, so it
+// is never left empty on the way; flushed to disk before returning.
+void WriteInPlace(const fs::path& target, const fs::path& shown, std::string_view bytes) {
+    File file = OpenFile(target, "r+b");
+    if (!file) FailCreate(shown, ErrorOr(errno, EACCES));
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+        FailCreate(shown, ErrorOr(errno, EIO));
+    if (std::fflush(file.get()) != 0) FailCreate(shown, ErrorOr(errno, EIO));
+#ifdef _WIN32
+    if (_chsize_s(_fileno(file.get()), static_cast<long long>(bytes.size())) != 0) FailCreate(shown, ErrorOr(errno, EIO));
+#else
+    if (::ftruncate(fileno(file.get()), static_cast<off_t>(bytes.size())) != 0) FailCreate(shown, ErrorOr(errno, EIO));
+#endif
+    if (const int flushError = FlushToDisk(file.get()); flushError != 0) FailCreate(shown, flushError);
+    if (std::fclose(file.release()) != 0) FailCreate(shown, ErrorOr(errno, EIO));
 }
 
 }  // namespace
@@ -205,6 +249,11 @@ std::string EncodeTextFile(std::u16string_view Text) {
 }
 
 std::string ReadFileBytes(const fs::path& Path) {
+    // A FIFO or a device would block the reader or never end.
+    std::error_code statusError;
+    const fs::file_status status = fs::status(Path, statusError);
+    if (fs::is_directory(status)) FailOpen(Path, EISDIR);
+    if (fs::exists(status) && !fs::is_regular_file(status)) FailOpenNotRegular(Path);
     const File file = OpenFile(Path, "rb");
     if (!file) FailOpen(Path, ErrorOr(errno, ENOENT));
     std::string bytes;
@@ -238,14 +287,21 @@ void WriteFileReplacing(const fs::path& Path, std::string_view Bytes) {
     }
 
     fs::path temporary;
-    File file = CreateBeside(target, Path, temporary);
+    File file = CreateBeside(target, temporary);
+    if (!file) {
+        const int reason = errno;
+        // A folder closed to new files may still hold a file its user may
+        // write: then the file is rewritten where it is.
+        if (replacing && (reason == EACCES || reason == EPERM)) return WriteInPlace(target, Path, Bytes);
+        FailCreate(Path, ErrorOr(reason, EIO));
+    }
     const auto fail = [&](const auto& reason) {
         file.reset();
         std::error_code ignored;
         fs::remove(temporary, ignored);
         FailCreate(Path, reason);
     };
-    if (replacing) fs::permissions(temporary, status.permissions(), fs::perm_options::replace, error);
+    if (replacing) KeepOwnerAndMode(file.get(), temporary, target, status.permissions());
     if (!Bytes.empty() && std::fwrite(Bytes.data(), 1, Bytes.size(), file.get()) != Bytes.size())
         fail(ErrorOr(errno, EIO));
     if (const int flushError = FlushToDisk(file.get()); flushError != 0) fail(flushError);

@@ -56,7 +56,8 @@ std::string EncodeTextFile(std::u16string_view Text);
 
 // Reads the whole file.
 // Throws DocumentError("Cannot open file \"PATH\". REASON") with the
-// operating system's reason (missing, a directory, no access, read error).
+// operating system's reason (missing, a directory, no access, read error),
+// or "Not a regular file" for a FIFO, device or socket, which is not read.
 std::string ReadFileBytes(const std::filesystem::path& Path);
 
 // Replaces the file at Path with Bytes so that a failure leaves whatever was
@@ -64,8 +65,11 @@ std::string ReadFileBytes(const std::filesystem::path& Path);
 // flushed to disk and then renamed over the target. An existing target must
 // be writable as it stands (a read-only or locked file is refused, not
 // replaced behind its back; a file without any write permission bit counts
-// as read-only whoever runs the program); its permissions carry over, and a symbolic link
-// is followed so that the link stays. A missing folder is not created.
+// as read-only whoever runs the program); its permissions carry over, its
+// owner and group too where the system allows (always for root), and a
+// symbolic link is followed so that the link stays. When the folder takes no
+// new file but the file itself is writable, the file is rewritten in place
+// and flushed instead. A missing folder is not created.
 // Throws DocumentError("Cannot create file \"PATH\". REASON") with the
 // operating system's reason.
 void WriteFileReplacing(const std::filesystem::path& Path, std::string_view Bytes);

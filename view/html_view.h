@@ -40,6 +40,13 @@ public:
 
     // Starts loading url; documentComplete follows when the load has finished.
     virtual void navigate(const QString& url) = 0;
+    // True from navigate until that load has finished: until then the page
+    // may hold only part of its body.
+    virtual bool isLoading() const = 0;
+    // Returns once the load that navigate started has finished, holding the
+    // user's input meanwhile. Throws ViewError when it does not finish in a
+    // time that fits the size of the page.
+    virtual void waitForLoad() = 0;
     // Turns editing of the current document on ("ON") or off.
     virtual void setDesignMode(const QString& mode) = 0;
 
@@ -48,7 +55,9 @@ public:
     virtual void setBodyInnerHtml(const QString& html) = 0;
 
     // One of "UNDO", "Copy", "Cut", "Paste", "Delete", "SelectAll", acting
-    // on the selection or the undo history of the page.
+    // on the selection or the undo history of the page as its key would:
+    // "Delete" takes the selection, or the character after the caret, and
+    // "Paste" inserts the clipboard's plain text.
     virtual void execCommand(const QString& name) = 0;
 
     // The index-th font element of the page in document order, counted from
@@ -76,6 +85,12 @@ public:
     }
     // Lets the view forget an element the program no longer holds.
     virtual void releaseElement(ElementHandle element) = 0;
+
+    // True once the user has changed the text of the page (typing, paste,
+    // cut, delete, a drop, undo) since it was loaded or since clearEdited.
+    // The program's own body writes do not count.
+    virtual bool edited() = 0;
+    virtual void clearEdited() = 0;
 
 signals:
     void documentComplete();

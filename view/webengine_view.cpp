@@ -3,35 +3,93 @@
 #include "view/local_page.h"
 
 #include <QAbstractEventDispatcher>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QDateTime>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 
 namespace quillem {
 
 namespace {
 
-// Enter in an editable page makes a line break, never a new block: the page
-// is saved back as text with "<br>" as its only line mark. Installed into
-// every document as it is created.
-const QString lineBreakOnEnter = QStringLiteral(R"(
-document.addEventListener('keydown', function (event) {
-    if (event.key !== 'Enter' || event.isComposing || event.ctrlKey || event.altKey || event.metaKey)
-        return;
-    if (document.designMode !== 'on' && !(event.target && event.target.isContentEditable))
-        return;
-    event.preventDefault();
-    document.execCommand('insertLineBreak');
-}, true);
+// The page is a view of a plain text file, so what the user does in it may
+// only change text and line breaks. Installed into every document as it is
+// created, in the application world (page script is off):
+// - Enter makes a line break, never a new block: "<br>" is the only line mark
+//   that Save reads.
+// - Paste and drop insert the plain text of the clipboard or the drop, each
+//   line break as one "<br>", never the mark-up of a web page.
+// - The formatting keys (bold, italic, underline, ...) do nothing.
+// - Any change of the text by the user marks the page as edited.
+// Inserts plain text at the selection as the page's own mark-up: "&", "<"
+// and ">" as text, each line break as one "<br>". An undoable edit.
+const QString insertPlainText = QStringLiteral(R"(
+const insertPlain = text => {
+    const html = text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
+                     .replace(/\r\n|\r|\n/g, '<br>');
+    if (html)
+        document.execCommand('insertHTML', false, html);
+};
+)");
+
+const QString editingRules = QStringLiteral(R"(
+(function () {
+    const editable = event => document.designMode === 'on' || (event.target && event.target.isContentEditable);
+)") + insertPlainText + QStringLiteral(R"(
+    document.addEventListener('keydown', function (event) {
+        if (!editable(event) || event.isComposing)
+            return;
+        if (event.key === 'Enter' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+            event.preventDefault();
+            document.execCommand('insertLineBreak');
+            return;
+        }
+        if ((event.ctrlKey || event.metaKey) && !event.altKey && /^[biu]$/i.test(event.key))
+            event.preventDefault();
+    }, true);
+    document.addEventListener('paste', function (event) {
+        if (!editable(event))
+            return;
+        event.preventDefault();
+        insertPlain(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
+    }, true);
+    document.addEventListener('beforeinput', function (event) {
+        if (event.inputType.startsWith('format')) {
+            event.preventDefault();
+            return;
+        }
+        if (event.inputType !== 'insertFromDrop')
+            return;
+        event.preventDefault();
+        const ranges = event.getTargetRanges();
+        if (ranges.length) {
+            const range = document.createRange();
+            range.setStart(ranges[0].startContainer, ranges[0].startOffset);
+            range.setEnd(ranges[0].endContainer, ranges[0].endOffset);
+            const selection = window.getSelection();
+            selection.removeAllRanges();
+            selection.addRange(range);
+        }
+        insertPlain(event.dataTransfer ? event.dataTransfer.getData('text/plain') : '');
+    }, true);
+    document.addEventListener('input', function () {
+        window.__quillemEdited = true;
+    }, true);
+})();
 )");
 
 // The elements handed out as handles, by number. Holding them here keeps an
@@ -116,13 +174,13 @@ WebEngineView::WebEngineView(QWidget* parent)
 {
     m_view->setObjectName(QStringLiteral("WebBrowser1"));
 
-    QWebEngineScript enter;
-    enter.setName(QStringLiteral("quillem-line-break-on-enter"));
-    enter.setWorldId(QWebEngineScript::ApplicationWorld);
-    enter.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    enter.setRunsOnSubFrames(false);
-    enter.setSourceCode(lineBreakOnEnter);
-    m_page->scripts().insert(enter);
+    QWebEngineScript rules;
+    rules.setName(QStringLiteral("quillem-editing-rules"));
+    rules.setWorldId(QWebEngineScript::ApplicationWorld);
+    rules.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    rules.setRunsOnSubFrames(false);
+    rules.setSourceCode(editingRules);
+    m_page->scripts().insert(rules);
 
     m_view->setPage(m_page);
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
@@ -130,11 +188,23 @@ WebEngineView::WebEngineView(QWidget* parent)
         // replaced by the next) leaves the document as it was. A failed load
         // shows an error page, which is a new document all the same.
         const auto status = info.status();
+        if (status == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        if (m_loading && isAwaitedLoad(info.url())) {
+            m_loading = false;
+            emit loadSettled();
+        }
         if (status != QWebEngineLoadingInfo::LoadSucceededStatus && status != QWebEngineLoadingInfo::LoadFailedStatus)
             return;
         // Queued, so that the program's handler, which waits for script
         // answers, runs as an event of its own rather than inside this report.
         QMetaObject::invokeMethod(this, [this] { emit documentComplete(); }, Qt::QueuedConnection);
+    });
+    // A page whose process has gone will not finish loading; the calls that
+    // follow fail with their own message.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        m_loading = false;
+        emit loadSettled();
     });
 }
 
@@ -155,8 +225,30 @@ QWebEngineView& WebEngineView::view()
     return *m_view;
 }
 
+std::chrono::milliseconds WebEngineView::scriptTimeout(qsizetype argumentSize) const
+{
+    // Reading or replacing a body takes the engine time in step with its
+    // size: about 0.1 s a megabyte here, allowed fifty times that.
+    const qsizetype units = std::max(m_pageSize, argumentSize);
+    return m_timeout + std::chrono::milliseconds(units / 200);
+}
+
+std::chrono::milliseconds WebEngineView::loadTimeout() const
+{
+    // Laying out a Tibetan text takes the engine about 2 s a megabyte.
+    return std::chrono::milliseconds(60000) + std::chrono::milliseconds(m_pageSize / 50);
+}
+
+void WebEngineView::trackPageSize(qsizetype units)
+{
+    m_pageSize = units;
+}
+
 QVariant WebEngineView::runScript(const QString& body)
 {
+    // A command never reads or rewrites a page that is still coming in.
+    waitForLoad();
+
     // The answer may come after the wait has given up; it then lands in
     // this shared record and nowhere else.
     struct Answer {
@@ -167,14 +259,22 @@ QVariant WebEngineView::runScript(const QString& body)
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
 
+    // A call that has given up must not act later: the script stays queued in
+    // the page, so it carries its deadline (the same system clock on both
+    // sides) and does nothing when it starts after it. The wait runs on past
+    // the deadline for as long again, for a script that started just in time.
+    const std::chrono::milliseconds timeout = scriptTimeout(body.size());
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + timeout.count();
     const QString script = QStringLiteral(
         "(function () {\n"
+        "if (Date.now() > %2)\n"
+        "    return { ok: false, late: true };\n"
         "try {\n"
         "    return { ok: true, value: (function () {\n%1\n})() };\n"
         "} catch (e) {\n"
         "    return { ok: false, error: String(e && e.message !== undefined ? e.message : e) };\n"
         "}\n"
-        "})()").arg(body);
+        "})()").arg(body).arg(deadline);
     view().page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer, waiting](const QVariant& v) {
         answer->arrived = true;
         answer->value = v;
@@ -182,7 +282,7 @@ QVariant WebEngineView::runScript(const QString& body)
             waiting->quit();
     });
 
-    QTimer::singleShot(m_timeout, &loop, &QEventLoop::quit);
+    QTimer::singleShot(2 * timeout, &loop, &QEventLoop::quit);
     // Called from a posted event, a nested loop does not look at the events
     // posted before that one until something new is posted; the engine's
     // pending work may be among them, and the answer would wait behind it.
@@ -191,10 +291,14 @@ QVariant WebEngineView::runScript(const QString& body)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
     if (!answer->arrived)
-        throw ViewError(QStringLiteral("The page did not answer within %1 ms").arg(m_timeout.count()).toStdString());
+        throw ViewError(QStringLiteral("The page did not answer within %1 ms").arg(timeout.count()).toStdString());
     const QVariantMap result = answer->value.toMap();
     if (result.isEmpty())
         throw ViewError("The page did not run the script (it may be loading)");
+    if (result.value(QStringLiteral("late")).toBool())
+        throw ViewError(QStringLiteral("The page did not answer within %1 ms; nothing was changed")
+                            .arg(timeout.count())
+                            .toStdString());
     if (!result.value(QStringLiteral("ok")).toBool())
         throw ViewError(
             QStringLiteral("A call into the page failed: %1").arg(result.value(QStringLiteral("error")).toString()).toStdString());
@@ -203,10 +307,47 @@ QVariant WebEngineView::runScript(const QString& body)
 
 void WebEngineView::navigate(const QString& url)
 {
-    const QUrl target(url);
+    QUrl target(url);
     if (!LocalPage::isLocal(target))
         throw ViewError(QStringLiteral("The view loads local pages only, not %1").arg(url).toStdString());
+    // The load is known by a number in its address: the same file is loaded
+    // again and again, and a replaced load reports its end as well.
+    ++m_loadNumber;
+    if (target.isLocalFile()) {
+        QUrlQuery query(target);
+        query.addQueryItem(QStringLiteral("load"), QString::number(m_loadNumber));
+        target.setQuery(query);
+        trackPageSize(QFileInfo(target.toLocalFile()).size());
+    } else {
+        trackPageSize(url.size());
+    }
+    m_awaited = target;
+    m_loading = true;
     view().page()->load(target);
+}
+
+bool WebEngineView::isAwaitedLoad(const QUrl& url) const
+{
+    if (!m_awaited.isLocalFile())
+        return url == m_awaited;
+    return QUrlQuery(url).queryItemValue(QStringLiteral("load")) == QString::number(m_loadNumber);
+}
+
+bool WebEngineView::isLoading() const
+{
+    return m_loading;
+}
+
+void WebEngineView::waitForLoad()
+{
+    if (!m_loading)
+        return;
+    QEventLoop loop;
+    connect(this, &WebEngineView::loadSettled, &loop, &QEventLoop::quit);
+    QTimer::singleShot(loadTimeout(), &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (m_loading)
+        throw ViewError("The page is still loading; try again once it is shown");
 }
 
 void WebEngineView::setDesignMode(const QString& mode)
@@ -216,7 +357,9 @@ void WebEngineView::setDesignMode(const QString& mode)
 
 QString WebEngineView::bodyInnerHtml()
 {
-    return runScript(QStringLiteral("return document.body ? document.body.innerHTML : '';")).toString();
+    QString body = runScript(QStringLiteral("return document.body ? document.body.innerHTML : '';")).toString();
+    trackPageSize(body.size());
+    return body;
 }
 
 void WebEngineView::setBodyInnerHtml(const QString& html)
@@ -224,6 +367,7 @@ void WebEngineView::setBodyInnerHtml(const QString& html)
     runScript(withArgs({html}, QStringLiteral("if (!document.body)\n"
                                               "    throw new Error('The page has no body');\n"
                                               "document.body.innerHTML = args[0];")));
+    trackPageSize(html.size());
 }
 
 void WebEngineView::execCommand(const QString& name)
@@ -239,10 +383,15 @@ void WebEngineView::execCommand(const QString& name)
         {QLatin1StringView("UNDO"), QLatin1StringView("undo")},
         {QLatin1StringView("Copy"), QLatin1StringView("copy")},
         {QLatin1StringView("Cut"), QLatin1StringView("cut")},
-        {QLatin1StringView("Paste"), QLatin1StringView("paste")},
-        {QLatin1StringView("Delete"), QLatin1StringView("delete")},
+        {QLatin1StringView("Delete"), QLatin1StringView("forwardDelete")},
         {QLatin1StringView("SelectAll"), QLatin1StringView("selectAll")},
     };
+    if (name.compare(QLatin1StringView("Paste"), Qt::CaseInsensitive) == 0) {
+        // The page's own paste would insert the clipboard's mark-up; and a
+        // document command cannot run another one from its paste event.
+        runScript(withArgs({QGuiApplication::clipboard()->text()}, insertPlainText + QStringLiteral("insertPlain(args[0]);")));
+        return;
+    }
     for (const auto& c : commands) {
         if (name.compare(c.name, Qt::CaseInsensitive) == 0) {
             runScript(withArgs({QString(c.command)}, QStringLiteral("document.execCommand(args[0]);")));
@@ -293,6 +442,16 @@ void WebEngineView::setStyleProperties(ElementHandle element, const QList<std::p
     for (const auto& [name, value] : values)
         pairs.append(QJsonArray{name, value});
     runScript(withArgs({element.id, pairs}, elementRegistry + writeStyles));
+}
+
+bool WebEngineView::edited()
+{
+    return runScript(QStringLiteral("return window.__quillemEdited === true;")).toBool();
+}
+
+void WebEngineView::clearEdited()
+{
+    runScript(QStringLiteral("window.__quillemEdited = false;"));
 }
 
 void WebEngineView::releaseElement(ElementHandle element)

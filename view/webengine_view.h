@@ -4,6 +4,7 @@
 #include "view/html_view.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QVariant>
 
 #include <chrono>
@@ -28,6 +29,8 @@ public:
     QWidget* widget() override;
 
     void navigate(const QString& url) override;
+    bool isLoading() const override;
+    void waitForLoad() override;
     void setDesignMode(const QString& mode) override;
 
     QString bodyInnerHtml() override;
@@ -42,22 +45,39 @@ public:
     QStringList styleProperties(ElementHandle element, const QStringList& names) override;
     void setStyleProperties(ElementHandle element, const QList<std::pair<QString, QString>>& values) override;
     void releaseElement(ElementHandle element) override;
+    bool edited() override;
+    void clearEdited() override;
 
     // Runs body, the body of a script function, in the application world and
-    // returns what it returns. Throws ViewError when the script throws or
-    // does not answer within the time-out.
+    // returns what it returns, once a pending load has finished. Throws
+    // ViewError when the script throws or does not answer within the
+    // time-out; a script that had not started by then never runs.
     QVariant runScript(const QString& body);
 
-    std::chrono::milliseconds scriptTimeout() const { return m_timeout; }
+    // The time a call may take: the base time-out, and more for a larger
+    // page or argument.
+    std::chrono::milliseconds scriptTimeout(qsizetype argumentSize = 0) const;
     void setScriptTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+
+signals:
+    // The awaited load has finished, or can no longer finish.
+    void loadSettled();
 
 private:
     QWebEngineView& view();
+    bool isAwaitedLoad(const QUrl& url) const;
+    std::chrono::milliseconds loadTimeout() const;
+    // The page's size in code units (or bytes of its file), as last seen.
+    void trackPageSize(qsizetype units);
 
     QPointer<QWebEngineView> m_view;
     LocalPage* m_page = nullptr;  // owned by m_view
     int m_nextElement = 1;
     std::chrono::milliseconds m_timeout{5000};
+    qsizetype m_pageSize = 0;
+    bool m_loading = false;
+    QUrl m_awaited;
+    int m_loadNumber = 0;
 };
 
 }  // namespace quillem

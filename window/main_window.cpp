@@ -14,19 +14,23 @@
 #include "window/splitter_bar.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -179,11 +183,14 @@ void TfrmMain::FormCreate()
 {
     // The whole syllable forest is built here, before the window is shown.
     Checker = std::make_unique<CommonUtil>();
-    // Beside the program, unless its folder is closed to the user (installed
-    // system-wide); then in the user's own data folder.
+    // Never beside the program, which may be installed where its user may not
+    // write, and never shared with another window, which would load it too.
+    static unsigned windowsMade = 0;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     const std::filesystem::path page =
-        WorkingPagePath(toPath(QCoreApplication::applicationDirPath()),
-                        toPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+        WorkingPagePath(toPath(folder), static_cast<std::uint64_t>(QCoreApplication::applicationPid()), ++windowsMade);
     FileName = QDir::fromNativeSeparators(QString::fromStdU16String(page.u16string()));
     WebBrowser1->navigate(QStringLiteral("about:blank"));
     ViewFont = QFont(QStringLiteral("Microsoft Himalaya"), 32);
@@ -193,6 +200,8 @@ void TfrmMain::FormDestroy()
 {
     Checker.reset();
     ViewFont = QFont();
+    std::error_code ignored;
+    std::filesystem::remove(toPath(FileName), ignored);
 }
 
 void TfrmMain::setupView(const HtmlViewFactory& makeView)
@@ -238,6 +247,8 @@ void TfrmMain::setupActions()
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this, guarded(handler));
     connect(ui->ListBox1, &QListWidget::doubleClicked, this, guarded(&TfrmMain::ListBox1DblClick));
+    // A double-click below the entries acts on the selected one as well.
+    ui->ListBox1->viewport()->installEventFilter(this);
 
     // Check shows Copy's key but must not own it: two actions on one key
     // would leave Qt running neither. A tab in the text draws the key in the
@@ -374,6 +385,87 @@ void TfrmMain::navigateToPage()
     WebBrowser1->navigate(QUrl::fromLocalFile(QDir::fromNativeSeparators(FileName)).toString());
 }
 
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (!ui->ListBox1->indexAt(click->position().toPoint()).isValid())
+            guarded(&TfrmMain::ListBox1DblClick)();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::waitForPage()
+{
+    if (!WebBrowser1->isLoading())
+        return;
+    QLabel* status = m_panels[1];
+    const QString before = status->text();
+    status->setText(QStringLiteral("正在加载页面，请稍候…"));
+    struct Restore {
+        QLabel* label;
+        QString text;
+        ~Restore() { label->setText(text); }
+    } restore{status, before};
+    WebBrowser1->waitForLoad();
+}
+
+void TfrmMain::execPageCommand(const QString& name)
+{
+    waitForPage();
+    WebBrowser1->execCommand(name);
+}
+
+bool TfrmMain::textModified()
+{
+    if (m_modified)
+        return true;
+    try {
+        waitForPage();
+        return WebBrowser1->edited();
+    } catch (const ViewError&) {
+        // A page that cannot tell may hold edits: ask rather than lose them.
+        return true;
+    }
+}
+
+bool TfrmMain::maybeSave()
+{
+    if (!textModified())
+        return true;
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), QStringLiteral("文本已修改，是否保存？"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("SaveQuestion"));
+    box.button(QMessageBox::Save)->setText(QStringLiteral("Save"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Discard))
+        return true;
+    if (box.clickedButton() != box.button(QMessageBox::Save))
+        return false;
+    bool saved = false;
+    RunCommand(this, [this, &saved] {
+        // A page that came from no file is saved where the user says.
+        if (SourceName.isEmpty())
+            N13Click();
+        else
+            S1Click();
+        saved = !m_modified;
+    });
+    return saved;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (maybeSave())
+        event->accept();
+    else
+        event->ignore();
+}
+
 void TfrmMain::resetCurrentElement()
 {
     if (const std::optional<ElementHandle> element = std::exchange(CurrentElement, std::nullopt))
@@ -382,6 +474,8 @@ void TfrmMain::resetCurrentElement()
 
 void TfrmMain::N1Click()
 {
+    if (!maybeSave())
+        return;
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
     const QString chosen = OpenDialog1->selectedFiles().constFirst();
@@ -390,26 +484,31 @@ void TfrmMain::N1Click()
     TextToHtml(chosen);
     // Only a file that has become the page may be saved over later.
     SourceName = chosen;
+    m_checkMarks = false;
+    m_modified = false;
     navigateToPage();
 }
 
 void TfrmMain::C1Click()
 {
+    waitForPage();
     // The body is replaced below, frame and all.
     resetCurrentElement();
     const std::uint32_t started = TickCount();
     const std::u16string text = StripTags(WebBrowser1->bodyInnerHtml().toStdU16String(), false);
-    ui->ListBox1->clear();
-
     const CheckResult result = CheckText(text, *Checker);
+    // The page first: if it cannot take the marks, the list and the status
+    // bar still describe the page as it is.
+    WebBrowser1->setBodyInnerHtml(toQString(result.Body));
+    m_checkMarks = true;
+
     QStringList errors;
     errors.reserve(static_cast<qsizetype>(result.Errors.size()));
     for (const std::u16string& run : result.Errors)
         errors << toQString(run);
+    ui->ListBox1->clear();
     ui->ListBox1->addItems(errors);
     m_panels[0]->setText(toQString(CheckTimeText(result.WalkMilliseconds)));
-
-    WebBrowser1->setBodyInnerHtml(toQString(result.Body));
     m_panels[1]->setText(toQString(TotalTimeText(TickDifference(started, TickCount()))));
     m_panels[3]->setText(toQString(ErrorCountText(static_cast<std::size_t>(ui->ListBox1->count()))));
 }
@@ -420,6 +519,7 @@ void TfrmMain::ListBox1DblClick()
     if (ui->ListBox1->count() == 0 || selected.isEmpty())
         return;
     const int index = ui->ListBox1->row(selected.constFirst());
+    waitForPage();
     if (CurrentElement)
         RemoveStyle();
     // After Cancel red marks, Clear, a font change or edits the entry may
@@ -460,9 +560,18 @@ void TfrmMain::RemoveStyle()
     WebBrowser1->setStyleProperties(*CurrentElement, saved);
 }
 
+void TfrmMain::saveTo(const QString& Target)
+{
+    waitForPage();
+    const std::u16string body = WebBrowser1->bodyInnerHtml().toStdU16String();
+    SaveBody(m_checkMarks ? RemoveCheckMarks(body) : body, toPath(Target));
+    m_modified = false;
+    WebBrowser1->clearEdited();
+}
+
 void TfrmMain::S1Click()
 {
-    SaveBody(WebBrowser1->bodyInnerHtml().toStdU16String(), toPath(SourceName));
+    saveTo(SourceName);
     QMessageBox box(QMessageBox::Information, QStringLiteral("提示信息"), QStringLiteral("保存成功!"),
                     QMessageBox::Ok, this);
     box.exec();
@@ -472,8 +581,20 @@ void TfrmMain::N13Click()
 {
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
         return;
-    const std::u16string target = SaveAsPath(SaveDialog1->selectedFiles().constFirst().toStdU16String());
-    SaveBody(WebBrowser1->bodyInnerHtml().toStdU16String(), std::filesystem::path(target));
+    const QString target =
+        QString::fromStdU16String(SaveAsPath(SaveDialog1->selectedFiles().constFirst().toStdU16String()));
+    // The dialog does not ask, so that a name that gets ".txt" appended is
+    // asked about too: the question is about the file that is written.
+    if (QFileInfo::exists(target)) {
+        QMessageBox box(QMessageBox::Warning, SaveDialog1->windowTitle(),
+                        QStringLiteral("%1 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(target)),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName(QStringLiteral("ReplaceQuestion"));
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return;
+    }
+    saveTo(target);
 }
 
 void TfrmMain::N16Click()
@@ -482,9 +603,14 @@ void TfrmMain::N16Click()
     if (FontDialog1->exec() != QDialog::Accepted)
         return;
     ViewFont = FontDialog1->selectedFont();
+    waitForPage();
     const QString body = WebBrowser1->bodyInnerHtml();
+    const bool edited = WebBrowser1->edited();
     WriteFileReplacing(toPath(FileName), FontChangePage(body.toStdU16String(), headerSize(ViewFont),
                                                         ViewFont.family().toStdU16String()));
+    // The rebuilt page has neither the marks nor the memory of the edits.
+    m_checkMarks = false;
+    m_modified = m_modified || edited;
     navigateToPage();
 }
 
@@ -495,49 +621,54 @@ void TfrmMain::Q1Click()
 
 void TfrmMain::N18Click()
 {
-    WebBrowser1->execCommand(QStringLiteral("UNDO"));
+    execPageCommand(QStringLiteral("UNDO"));
 }
 
 void TfrmMain::ToolButton11Click()
 {
-    WebBrowser1->execCommand(QStringLiteral("UNDO"));
+    execPageCommand(QStringLiteral("UNDO"));
 }
 
 void TfrmMain::C2Click()
 {
-    WebBrowser1->execCommand(QStringLiteral("Copy"));
+    execPageCommand(QStringLiteral("Copy"));
 }
 
 void TfrmMain::X1Click()
 {
-    WebBrowser1->execCommand(QStringLiteral("Cut"));
+    execPageCommand(QStringLiteral("Cut"));
 }
 
 void TfrmMain::N11Click()
 {
-    WebBrowser1->execCommand(QStringLiteral("Paste"));
+    execPageCommand(QStringLiteral("Paste"));
 }
 
 void TfrmMain::D1Click()
 {
-    WebBrowser1->execCommand(QStringLiteral("Delete"));
+    execPageCommand(QStringLiteral("Delete"));
 }
 
 void TfrmMain::N7Click()
 {
-    WebBrowser1->execCommand(QStringLiteral("SelectAll"));
+    execPageCommand(QStringLiteral("SelectAll"));
 }
 
 void TfrmMain::N5Click()
 {
+    waitForPage();
     WebBrowser1->setBodyInnerHtml(QString());
+    m_checkMarks = false;
+    m_modified = true;
 }
 
 void TfrmMain::R1Click()
 {
+    waitForPage();
     const QString body = WebBrowser1->bodyInnerHtml();
     WebBrowser1->setBodyInnerHtml(
         QString::fromStdU16String(StripTags(body.toStdU16String(), false)));
+    m_checkMarks = false;
 }
 
 void TfrmMain::N14Click()

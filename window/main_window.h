@@ -35,8 +35,8 @@ public:
     explicit TfrmMain(const HtmlViewFactory& makeView, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // The working page file "temp.html": in the executable's folder, or in
-    // the user's data folder when the program may not write beside itself.
+    // This window's working page: a file of its own in the user's runtime
+    // folder (or cache folder), removed when the window goes.
     QString FileName;
     // The text file last opened; empty until the first Open.
     QString SourceName;
@@ -78,9 +78,25 @@ public:
     // Throws ViewError.
     void RemoveStyle();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FormCreate();
     void FormDestroy();
+
+    // Waits for a page that is still loading, saying so in the status bar,
+    // so that a command reads or rewrites the whole page. Throws ViewError.
+    void waitForPage();
+    void execPageCommand(const QString& name);
+    // Writes the page's text to Target; afterwards the text counts as saved.
+    void saveTo(const QString& Target);
+    // True when the text has changed since it was last loaded or saved.
+    bool textModified();
+    // Before the page is dropped: asks whether to save a changed text, and
+    // saves it if so. False when the user cancels or the save fails.
+    bool maybeSave();
 
     // Reads the text file at Path and writes the working page for it at
     // FileName with ViewFont. Throws DocumentError.
@@ -105,6 +121,11 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     std::unique_ptr<HtmlView> WebBrowser1;
     std::array<QLabel*, 4> m_panels{};
+    // The page holds the check's red marks, which are not part of the text.
+    bool m_checkMarks = false;
+    // The text changed by the program's own commands (Clear), or by edits to
+    // a page that has since been rebuilt.
+    bool m_modified = false;
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QFontDialog* FontDialog1 = nullptr;

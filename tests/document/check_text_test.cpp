@@ -110,4 +110,35 @@ TEST(CheckText, WithTheRealChecker) {
     EXPECT_EQ(result.Errors, (std::vector<std::u16string>{u"ཀཱི", u"ཀཀ"}));
 }
 
+struct UnmarkCase {
+    const char* name;
+    std::u16string_view body;
+    std::u16string_view unmarked;
+};
+void PrintTo(const UnmarkCase& c, std::ostream* os) { *os << c.name; }
+
+class RemoveCheckMarksTable : public testing::TestWithParam<UnmarkCase> {};
+
+TEST_P(RemoveCheckMarksTable, TakesOutTheMarksAndKeepsTheirText) {
+    EXPECT_EQ(quillem::RemoveCheckMarks(GetParam().body), GetParam().unmarked);
+}
+
+const UnmarkCase kUnmarkCases[] = {
+    {"AsTheCheckWritesThem", u"a<font color=red>ཀཀ</font>b<br>", u"aཀཀb<br>"},
+    {"AsTheEngineWritesThem", u"<font color=\"red\">ཀཀ</font>་<font color=\"red\">ཨཨ</font>", u"ཀཀ་ཨཨ"},
+    {"FramedMark",
+     u"<font color=\"red\" style=\"border-bottom: 1px solid rgb(0, 0, 0); background-color: rgb(204, 204, 204);\">ཀཀ</font>",
+     u"ཀཀ"},
+    {"AnEditInsideAMarkStays", u"<font color=\"red\">ཀ<br>ཀ</font>", u"ཀ<br>ཀ"},
+    {"OtherFontsAndTheirEndsStay", u"<font color=\"blue\">a<font color=\"red\">ཀཀ</font>b</font>",
+     u"<font color=\"blue\">aཀཀb</font>"},
+    {"RedInsideAnotherFontLeavesItsEnd", u"<font color=\"red\"><font face=\"x\">a</font>b</font>",
+     u"<font face=\"x\">a</font>b"},
+    {"OtherTagsAndCommentsStay", u"<b>x</b><!-- <font color=\"red\"> -->y", u"<b>x</b><!-- <font color=\"red\"> -->y"},
+    {"NotAFontElement", u"<fontx color=\"red\">a</fontx>", u"<fontx color=\"red\">a</fontx>"},
+    {"UnclosedMark", u"a<font color=\"red\">ཀཀ", u"aཀཀ"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, RemoveCheckMarksTable, testing::ValuesIn(kUnmarkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

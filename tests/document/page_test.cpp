@@ -66,16 +66,17 @@ TEST_P(TextToHtmlTable, WritesThePageAroundTheBody) {
 
 const OpenCase kOpenCases[] = {
     {"CrLf", "a\r\nb", "a<br>b<br>"},
-    {"BlankLinesCollapse", "a\r\n\r\n\r\nb\r\n", "a<br>b<br>"},
+    {"BlankLinesKept", "a\r\n\r\n\r\nb\r\n", "a<br><br><br>b<br>"},
     {"LoneLfAndLoneCr", "a\nb\rc", "a<br>b<br>c<br>"},
-    {"LeadingBlankLines", "\r\n\n\ra", "<br>a<br>"},
+    {"LeadingBlankLines", "\r\n\n\ra", "<br><br><br>a<br>"},
+    {"MixedBreaksEachCount", "a\r\r\nb\n\rc", "a<br><br>b<br><br>c<br>"},
     {"EmptyFile", "", ""},
     {"OnlyByteOrderMark", "\xEF\xBB\xBF", ""},
     {"OnlyCrLf", "\r\n", "<br>"},
     {"ByteOrderMarkSkipped", "\xEF\xBB\xBF\xE0\xBD\x80\r\n", "\xE0\xBD\x80<br>"},
     {"MarkUpCopiedUnescaped", "x<b>y</b> & \"q\"", "x<b>y</b> & \"q\"<br>"},
     {"TextEndsAtNul", std::string_view("a\0b\r\nc", 6), "a<br>"},
-    {"LineEndingInABreakTagStillGetsItsOwn", "x<br>\r\n\r\ny", "x<br><br>y<br>"},
+    {"LineEndingInABreakTagStillGetsItsOwn", "x<br>\r\n\r\ny", "x<br><br><br>y<br>"},
     {"SpacesAndTabsKept", "  a \t b  ", "  a \t b  <br>"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, TextToHtmlTable, testing::ValuesIn(kOpenCases),
@@ -119,14 +120,15 @@ void PrintTo(const FontChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class FontChangePageTable : public testing::TestWithParam<FontChangeCase> {};
 
-TEST_P(FontChangePageTable, StripsEveryTagAndKeepsOnlyTheMarkUpsOwnBreaks) {
+TEST_P(FontChangePageTable, StripsEveryTagButTheLineBreaks) {
     const std::string expected = std::string(kBom) + std::string(kHimalayaHeader) + std::string(GetParam().fileAfterHeader);
     EXPECT_EQ(quillem::FontChangePage(GetParam().bodyMarkup, 32, u"Microsoft Himalaya"), expected);
 }
 
 const FontChangeCase kFontChangeCases[] = {
-    {"BreaksGo", u"a<BR>b", "ab</body></html>"},
-    {"RedMarksGo", u"<font color=red>ཀཀ</font>་ཁ<br>", "\xE0\xBD\x80\xE0\xBD\x80\xE0\xBC\x8B\xE0\xBD\x81</body></html>"},
+    {"BreaksStay", u"a<BR>b<br><br>c", "a<br>b<br><br>c</body></html>"},
+    {"RedMarksGo", u"<font color=red>ཀཀ</font>་ཁ<br>", "\xE0\xBD\x80\xE0\xBD\x80\xE0\xBC\x8B\xE0\xBD\x81<br></body></html>"},
+    {"OtherTagsGo", u"<b>a</b><p>b</p><br/>c", "abc</body></html>"},
     {"EmptyBody", u"", "</body></html>"},
     {"MarkUpBreaksBecomeCrLfBetweenLines", u"a\nb\r\n", "a\r\nb\r\n</body></html>"},
     {"ReferencesStayReferences", u"R&amp;D &lt;", "R&amp;D &lt;</body></html>"},
@@ -139,30 +141,14 @@ TEST(FontChangePage, WritesTheChosenFont) {
     EXPECT_NE(page.find("font-size:12px; font-family: \"Noto Serif Tibetan\"}"), std::string::npos) << page;
 }
 
-TEST(WorkingPagePath, UsesTheProgramFolderWhenAFileCanBeCreatedThere) {
-    TempFolder app, user;
-    EXPECT_EQ(quillem::WorkingPagePath(app.path(), user / "data"), app / "temp.html");
-    EXPECT_TRUE(fs::is_empty(app.path())) << "the probe is left behind";
-    EXPECT_FALSE(fs::exists(user / "data"));
-}
-
-TEST(WorkingPagePath, FallsBackToTheUserDataFolderAndCreatesIt) {
+TEST(WorkingPagePath, IsOnePagePerProcessAndWindowInAFolderMadeForIt) {
     TempFolder user;
-    const fs::path data = user / "share" / "Quillem";
-    EXPECT_EQ(quillem::WorkingPagePath(user / "no such folder", data), data / "temp.html");
-    EXPECT_TRUE(fs::is_directory(data));
-
-    std::ofstream(user / "a file") << "x";
-    EXPECT_EQ(quillem::WorkingPagePath(user / "a file", data), data / "temp.html");
+    const fs::path folder = user / "runtime" / "Quillem";
+    const fs::path page = quillem::WorkingPagePath(folder, 4242, 1);
+    EXPECT_EQ(page, folder / "quillem-4242-1.html");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_NE(quillem::WorkingPagePath(folder, 4242, 2), page);
+    EXPECT_NE(quillem::WorkingPagePath(folder, 4243, 1), page);
 }
-
-#ifndef _WIN32
-TEST(WorkingPagePath, FallsBackWhenTheProgramFolderIsReadOnly) {
-    TempFolder app, user;
-    fs::permissions(app.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(quillem::WorkingPagePath(app.path(), user.path()), user / "temp.html");
-    fs::permissions(app.path(), fs::perms::owner_all);
-}
-#endif
 
 }  // namespace

@@ -15,6 +15,8 @@
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -176,6 +178,19 @@ TEST(ReadFileBytes, NamesThePathAndTheSystemReason) {
 #endif
 }
 
+#ifndef _WIN32
+// A FIFO would block the reader until someone writes to it; a device may
+// never end.
+TEST(ReadFileBytes, RefusesWhatIsNotARegularFile) {
+    TempFolder folder;
+    const fs::path fifo = folder / "pipe.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& path : {fifo, fs::path("/dev/zero")})
+        EXPECT_EQ(MessageOf([&] { quillem::ReadFileBytes(path); }),
+                  "Cannot open file \"" + path.string() + "\". Not a regular file");
+}
+#endif
+
 TEST(WriteFileReplacing, CreatesAndReplacesLeavingNothingBeside) {
     TempFolder folder;
     const fs::path target = folder / "out.txt";
@@ -238,6 +253,65 @@ TEST(WriteFileReplacing, RefusesAReadOnlyFileAndLeavesIt) {
         quillem::WriteFileReplacing(target, "new");
         EXPECT_EQ(Slurp(target), "new");
     }
+}
+
+// Runs action as the unprivileged user "nobody" when the test runs as root
+// (root may create files in any folder), else as the test's own user.
+// Returns the action's exit code, or -1 when it could not be run.
+int RunUnprivileged(const std::function<int()>& action) {
+    if (::geteuid() != 0) return action();
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        ::_exit(action());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(WriteFileReplacing, RewritesInPlaceWhenTheFolderTakesNoNewFile) {
+    TempFolder folder;
+    const fs::path target = folder / "text.txt";
+    const fs::path fresh = folder / "fresh.txt";
+    Put(target, "old content that is longer than the new");
+    fs::permissions(target, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    constexpr fs::perms readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder.path(), readAndEnter);
+    const int exitCode = RunUnprivileged([&] {
+        try {
+            quillem::WriteFileReplacing(target, "new");
+        } catch (const DocumentError&) {
+            return 1;
+        }
+        // A new file there is still refused.
+        return MessageOf([&] { quillem::WriteFileReplacing(fresh, "x"); }) ==
+                       "Cannot create file \"" + fresh.string() + "\". Permission denied"
+                   ? 0
+                   : 2;
+    });
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(Slurp(target), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST(WriteFileReplacing, KeepsOwnerAndGroupForRoot) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    TempFolder folder;
+    const fs::path target = folder / "theirs.txt";
+    Put(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    quillem::WriteFileReplacing(target, "new");
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    EXPECT_EQ(Slurp(target), "new");
 }
 
 // A save that fails half-way, whoever runs the test: the file size limit

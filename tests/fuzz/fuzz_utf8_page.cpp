@@ -38,18 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(body.find_first_of(u"\r\n") == std::u16string::npos);
     fuzz::Require(body.empty() || body.ends_with(u"<br>"));
 
-    // Text to body to saved text gives the text's non-empty lines back, after
-    // one empty line where the text begins with a break. Not for text with
-    // mark-up or references in it: the page renders those, by design.
+    // Text to body to saved text gives every line of the text back, blank
+    // ones included. Not for text with mark-up or references in it: the page
+    // renders those, by design.
     if (text.find_first_of(u"<&") != std::u16string::npos) return 0;
-    std::u16string lines;
-    const std::vector<std::u16string_view> split = SplitLines(text);
-    if (!split.empty() && split.front().empty()) lines += u"\r\n";
-    for (std::u16string_view line : split) {
-        if (line.empty()) continue;
-        lines += line;
-        lines += u"\r\n";
-    }
-    fuzz::Require(EncodeTextFile(lines) == BodyToSavedBytes(AsEngineWrites(body)));
+    fuzz::Require(EncodeTextFile(text) == BodyToSavedBytes(AsEngineWrites(body)));
     return 0;
 }

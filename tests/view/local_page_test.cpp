@@ -134,7 +134,7 @@ void LocalPageTest::nothingRemoteIsRequested()
     QVERIFY(s.load(page));
     QTest::qWait(settleMs);
     QCOMPARE(server.connections(), 0);
-    QCOMPARE(s.page()->url().toString(), page);
+    QCOMPARE(s.page()->url().adjusted(QUrl::RemoveQuery).toString(), page);
     QCOMPARE(complete.count(), 1);
     QCOMPARE(s.eval(QStringLiteral("document.title")), QString());
 
@@ -149,7 +149,7 @@ void LocalPageTest::nothingRemoteIsRequested()
     s.page()->setUrlRequestInterceptor(nullptr);
     QVERIFY(s.load(page));
     QTRY_VERIFY_WITH_TIMEOUT(server.connections() > 0, test::loadWaitMs);
-    QCOMPARE(s.page()->url().toString(), page);
+    QCOMPARE(s.page()->url().adjusted(QUrl::RemoveQuery).toString(), page);
 }
 
 void LocalPageTest::pageCannotNavigateAway()
@@ -167,7 +167,7 @@ void LocalPageTest::pageCannotNavigateAway()
     QSignalSpy complete(&s.view, &HtmlView::documentComplete);
     QVERIFY(s.load(page));
     QTest::qWait(settleMs / 2);
-    QCOMPARE(s.page()->url().toString(), page);
+    QCOMPARE(s.page()->url().adjusted(QUrl::RemoveQuery).toString(), page);
 
     // A click on the link, as the user would make it.
     const QString centre = s.eval(QStringLiteral(
@@ -178,7 +178,7 @@ void LocalPageTest::pageCannotNavigateAway()
     QVERIFY(s.focus());
     QTest::mouseClick(s.keyTarget(), Qt::LeftButton, {}, QPoint(xy[0].toInt(), xy[1].toInt()));
     QTest::qWait(settleMs / 2);
-    QCOMPARE(s.page()->url().toString(), page);
+    QCOMPARE(s.page()->url().adjusted(QUrl::RemoveQuery).toString(), page);
     QVERIFY(s.view.bodyInnerHtml().contains(u"next</a>"));
     QCOMPARE(complete.count(), 1);
 
@@ -196,7 +196,7 @@ void LocalPageTest::remoteUrlIsRefused()
     QVERIFY_THROWS_EXCEPTION(ViewError, s.view.navigate(server.url()));
     QTest::qWait(settleMs / 3);
     QCOMPARE(server.connections(), 0);
-    QCOMPARE(s.page()->url().toString(), QStringLiteral("about:blank"));
+    QCOMPARE(s.page()->url().adjusted(QUrl::RemoveQuery).toString(), QStringLiteral("about:blank"));
 }
 
 QTEST_MAIN(LocalPageTest)

@@ -4,6 +4,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QWebEngineScript>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +67,12 @@ private slots:
     void handleOutlivesItsElement();
     void scrollIntoViewPutsTheElementAtTheTop();
     void scriptFailuresBecomeViewErrors();
+    void callsWaitForAPendingLoad();
+    void aCallThatGaveUpNeverActs();
+    void pasteInsertsPlainText_data();
+    void pasteInsertsPlainText();
+    void formattingKeysDoNothing();
+    void userEditsMarkThePageEdited();
 
 private:
     std::unique_ptr<ShownView> m_shown;
@@ -99,7 +107,7 @@ void WebEngineViewTest::loadsPagesAndReportsEachLoad()
     s.view.navigate(page);
     QVERIFY(complete.wait(test::loadWaitMs));
     QCOMPARE(complete.count(), 2);
-    QCOMPARE(s.page()->url().toString(), page);
+    QCOMPARE(s.page()->url().toLocalFile(), QUrl(page).toLocalFile());
     QCOMPARE(s.view.bodyInnerHtml(), QStringLiteral(u"\u0F56\u0F7C\u0F51<br>line two"));
     QCOMPARE(s.eval(QStringLiteral("document.designMode")), QStringLiteral("on"));
 
@@ -177,8 +185,10 @@ void WebEngineViewTest::editingCommands_data()
         << QStringLiteral("abc<br>def") << QStringList{"SelectAll", "Cut"} << QString();
     QTest::newRow("nominal: Cut then Paste puts the text back")
         << QStringLiteral("abc") << QStringList{"SelectAll", "Cut", "Paste"} << QStringLiteral("abc");
-    QTest::newRow("nominal: Delete at a caret removes the character before it")
-        << QStringLiteral("abc") << QStringList{"caret 2", "Delete"} << QStringLiteral("ac");
+    QTest::newRow("nominal: Delete at a caret removes the character after it, as the Delete key does")
+        << QStringLiteral("abc") << QStringList{"caret 1", "Delete"} << QStringLiteral("ac");
+    QTest::newRow("robustness: Delete at the end of the page")
+        << QStringLiteral("abc") << QStringList{"caret 3", "Delete"} << QStringLiteral("abc");
     QTest::newRow("nominal: UNDO takes back a Delete")
         << QStringLiteral("abc") << QStringList{"SelectAll", "Delete", "UNDO"} << QStringLiteral("abc");
     QTest::newRow("robustness: UNDO with nothing to undo")
@@ -437,6 +447,121 @@ void WebEngineViewTest::scriptFailuresBecomeViewErrors()
     s.view.setScriptTimeout(std::chrono::milliseconds(5000));
     QCOMPARE(s.view.runScript(QStringLiteral("return 'next';")).toString(), QStringLiteral("next"));
     QCOMPARE(s.view.bodyInnerHtml(), QStringLiteral("abc"));
+}
+
+// A page is read whole even when the call comes right after navigate, while
+// the engine is still parsing it.
+void WebEngineViewTest::callsWaitForAPendingLoad()
+{
+    ShownView& s = *m_shown;
+    const QString line = QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས། ཁྱེད་རང་སྐུ་གཟུགས་བདེ་པོ་ཡིན་པས།<br>");
+    const QString body = line.repeated(40000);  // about 3 MB of UTF-8
+    const QString page = test::writePage(m_dir, QStringLiteral("large.html"),
+                                         QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>%1</body></html>")
+                                             .arg(body)
+                                             .toUtf8());
+    s.view.navigate(page);
+    QVERIFY(s.view.isLoading());
+    QCOMPARE(s.view.bodyInnerHtml().size(), body.size());
+    QVERIFY(!s.view.isLoading());
+
+    // A load replaced by another one of the same file: the second is awaited.
+    s.view.navigate(page);
+    s.view.navigate(page);
+    QCOMPARE(s.view.bodyInnerHtml().size(), body.size());
+    QVERIFY(!s.view.isLoading());
+}
+
+// A call that gave up stays queued in a busy page; when its turn comes it must
+// not change the page behind the program's back.
+void WebEngineViewTest::aCallThatGaveUpNeverActs()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(QStringLiteral("before")));
+    s.page()->runJavaScript(QStringLiteral("const end = Date.now() + 1500; while (Date.now() < end) {}"),
+                            QWebEngineScript::ApplicationWorld);
+    s.view.setScriptTimeout(std::chrono::milliseconds(200));
+    QVERIFY_THROWS_EXCEPTION(ViewError, s.view.setBodyInnerHtml(QStringLiteral("after")));
+    s.view.setScriptTimeout(std::chrono::milliseconds(5000));
+    QTest::qWait(1500);
+    QCOMPARE(s.view.bodyInnerHtml(), QStringLiteral("before"));
+}
+
+void WebEngineViewTest::pasteInsertsPlainText_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("nominal: paragraphs from a web page become lines")
+        << QStringLiteral("<p>one</p><p><b>two</b></p><div>three</div>") << QStringLiteral("one\n\ntwo\nthree")
+        << QStringLiteral("xone<br><br>two<br>threey");
+    QTest::newRow("nominal: Tibetan with CR LF")
+        << QString() << QStringLiteral(u"ཀ་ཁ།\r\nག") << QStringLiteral(u"xཀ་ཁ།<br>གy");
+    QTest::newRow("robustness: mark-up characters are text")
+        << QStringLiteral("<i>&lt;b&gt;</i>") << QStringLiteral("<b> & </b>") << QStringLiteral("x&lt;b&gt; &amp; &lt;/b&gt;y");
+}
+
+void WebEngineViewTest::pasteInsertsPlainText()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    QFETCH(QString, body);
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(QStringLiteral("xy")));
+    auto* data = new QMimeData;
+    if (!html.isEmpty())
+        data->setHtml(html);
+    data->setText(text);
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    // The menu's Paste, then the keys, each into a fresh "xy".
+    s.placeCaret(1);
+    s.view.execCommand(QStringLiteral("Paste"));
+    QCOMPARE(s.view.bodyInnerHtml(), body);
+
+    s.view.setBodyInnerHtml(QStringLiteral("xy"));
+    QVERIFY(s.focus());
+    s.placeCaret(1);
+    QTest::keyClick(s.keyTarget(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(s.view.bodyInnerHtml(), body, test::loadWaitMs);
+}
+
+void WebEngineViewTest::formattingKeysDoNothing()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(QStringLiteral(u"བོད་ཡིག")));
+    QVERIFY(s.focus());
+    s.view.execCommand(QStringLiteral("SelectAll"));
+    for (const Qt::Key key : {Qt::Key_B, Qt::Key_I, Qt::Key_U})
+        QTest::keyClick(s.keyTarget(), key, Qt::ControlModifier);
+    // Something typed after the keys has surely arrived after them.
+    s.placeCaret(7);
+    QTest::keyClick(s.keyTarget(), Qt::Key_Z);
+    QTRY_COMPARE_WITH_TIMEOUT(s.view.bodyInnerHtml(), QStringLiteral(u"བོད་ཡིགz"), test::loadWaitMs);
+}
+
+void WebEngineViewTest::userEditsMarkThePageEdited()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(QStringLiteral("abc")));
+    QVERIFY(!s.view.edited());
+    s.view.execCommand(QStringLiteral("SelectAll"));
+    s.view.execCommand(QStringLiteral("Copy"));
+    QVERIFY(!s.view.edited());
+
+    QVERIFY(s.focus());
+    s.placeCaret(3);
+    QTest::keyClick(s.keyTarget(), Qt::Key_D);
+    QTRY_VERIFY_WITH_TIMEOUT(s.view.edited(), test::loadWaitMs);
+    s.view.clearEdited();
+    QVERIFY(!s.view.edited());
+    s.view.execCommand(QStringLiteral("UNDO"));
+    QVERIFY(s.view.edited());
+
+    // A new page starts unedited.
+    QVERIFY(s.loadBlankWithBody(QStringLiteral("abc")));
+    QVERIFY(!s.view.edited());
 }
 
 QTEST_MAIN(WebEngineViewTest)

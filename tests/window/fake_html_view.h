@@ -23,7 +23,25 @@ public:
 
     QWidget* widget() override { return m_widget; }
 
-    void navigate(const QString& url) override { record(QStringLiteral("navigate ") + url); }
+    void navigate(const QString& url) override
+    {
+        record(QStringLiteral("navigate ") + url);
+        loading = loadsPending;
+    }
+    bool isLoading() const override { return loading; }
+    void waitForLoad() override
+    {
+        if (!loading)
+            return;
+        record(QStringLiteral("waitForLoad"));
+        loading = false;
+    }
+    bool edited() override { return userEdited; }
+    void clearEdited() override
+    {
+        record(QStringLiteral("clearEdited"));
+        userEdited = false;
+    }
     void setDesignMode(const QString& mode) override { record(QStringLiteral("designMode ") + mode); }
     QString bodyInnerHtml() override
     {
@@ -80,6 +98,11 @@ public:
     // When set, the next call fails with this message, as a page that does
     // not answer would.
     QString failNext;
+    // When set, a navigation leaves a load pending until waitForLoad.
+    bool loadsPending = false;
+    bool loading = false;
+    // Whether the user has changed the page's text.
+    bool userEdited = false;
 
 private:
     void record(const QString& call)

@@ -168,17 +168,18 @@ struct LongText {
                 errors << run;
             }
             file += line + (i % 2 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
-            if (i % 10 == 9)
-                file += QStringLiteral("\r\n");
             body += line + QStringLiteral("<br>");
             checked += marked + QStringLiteral("<br>");
-            lines << line;
+            if (i % 10 == 9) {
+                file += QStringLiteral("\r\n");
+                body += QStringLiteral("<br>");
+                checked += QStringLiteral("<br>");
+            }
         }
     }
     QString file;
     QString body;
     QString checked;
-    QStringList lines;
     QStringList errors;
 };
 
@@ -264,7 +265,9 @@ void WindowPipelineTest::saveRoundTrip_data()
 
     QTest::newRow("nominal: &, <, >, Tibetan and Latin come back as they were")
         << QStringLiteral(u"R&D བོད་ཡིག AT&T\r\na < b > c && x<5\r\n\r\nཀ་ཁ། Latin\r\n").toUtf8()
-        << savedText(QStringLiteral(u"R&D བོད་ཡིག AT&T\r\na < b > c && x<5\r\nཀ་ཁ། Latin\r\n"));
+        << savedText(QStringLiteral(u"R&D བོད་ཡིག AT&T\r\na < b > c && x<5\r\n\r\nཀ་ཁ། Latin\r\n"));
+    QTest::newRow("nominal: blank lines between paragraphs stay, leading and trailing ones too")
+        << QByteArray("\n\npara one\n\n\npara two\r\n\r\n") << savedText(QStringLiteral("\r\n\r\npara one\r\n\r\n\r\npara two\r\n\r\n"));
     QTest::newRow("nominal: a byte-order mark, LF, lone CR, no break at the end")
         << QByteArray("\xEF\xBB\xBF" "a\nb\rc") << savedText(QStringLiteral("a\r\nb\r\nc\r\n"));
     QTest::newRow("edge: spaces and tabs as they were")
@@ -350,7 +353,7 @@ void WindowPipelineTest::pageRunsAndFetchesNothingFromTheFile()
                               QStringLiteral("true"), loadWaitMs);
     QTest::qWait(settleMs);
     QCOMPARE(w.eval(ran), QStringLiteral("checker"));
-    QCOMPARE(engine->url(), page);
+    QCOMPARE(engine->url().adjusted(QUrl::RemoveQuery), page);
 
     // A click on the link, where the user would make it.
     const QStringList xy = w.eval(QStringLiteral("(function () {"
@@ -364,13 +367,13 @@ void WindowPipelineTest::pageRunsAndFetchesNothingFromTheFile()
     QTest::mouseClick(w.keyTarget(), Qt::LeftButton, {}, QPoint(xy[0].toInt(), xy[1].toInt()));
     QTest::qWait(settleMs);
     QCOMPARE(w.eval(ran), QStringLiteral("checker"));
-    QCOMPARE(engine->url(), page);
+    QCOMPARE(engine->url().adjusted(QUrl::RemoveQuery), page);
 
     w.command(QStringLiteral("C1"));
     QVERIFY(w.boxes.isEmpty());
     QTest::qWait(settleMs / 3);
     QCOMPARE(w.eval(ran), QStringLiteral("checker"));
-    QCOMPARE(engine->url(), page);
+    QCOMPARE(engine->url().adjusted(QUrl::RemoveQuery), page);
     QCOMPARE(loads.count(), 1);
     QCOMPARE(server.connections(), 0);
 }
@@ -491,8 +494,8 @@ void WindowPipelineTest::fontChange()
     w.command(QStringLiteral("C1"));
 
     QVERIFY(w.changeFont(QFont(QStringLiteral("Tibetan Machine Uni"), 40)));
-    // Every tag goes, line breaks and red marks alike; the list stays.
-    QCOMPARE(w.view->bodyInnerHtml(), text.lines.join(QString()));
+    // The red marks go, the lines stay; the list stays.
+    QCOMPARE(w.view->bodyInnerHtml(), text.body);
     QCOMPARE(w.entries(), text.errors);
     QCOMPARE(w.eval(QStringLiteral("getComputedStyle(document.body).fontSize")), QStringLiteral("40px"));
     QCOMPARE(w.eval(QStringLiteral("getComputedStyle(document.body).fontFamily")),
@@ -512,7 +515,7 @@ void WindowPipelineTest::oddFilesOpenAndCheck_data()
 
     QTest::newRow("edge: an empty file") << QByteArray() << QString() << 0;
     QTest::newRow("edge: only line breaks")
-        << QByteArray("\r\n\r\n\n\r\r\n\n\n") << QStringLiteral("<br>") << 0;
+        << QByteArray("\r\n\r\n\n\r\r\n\n\n") << QStringLiteral("<br>").repeated(7) << 0;
 
     // One line of a megabyte of Tibetan without a break, a misspelt
     // syllable in every thousand.

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLabel>
@@ -255,6 +257,8 @@ private slots:
     void save();
     void saveAs_data();
     void saveAs();
+    void saveAsAsksBeforeReplacing_data();
+    void saveAsAsksBeforeReplacing();
     void fontChange_data();
     void fontChange();
 
@@ -429,7 +433,13 @@ void WindowTest::startState()
     QVERIFY(w.frm->Checker);
     QVERIFY(w.frm->Checker->checkfont(u"ཀ"));
     QCOMPARE(w.view->calls, QStringList{QStringLiteral("navigate about:blank")});
-    QCOMPARE(w.frm->FileName, QCoreApplication::applicationDirPath() + QStringLiteral("/temp.html"));
+    // A page of its own, in the user's runtime folder, named for the process
+    // and the window.
+    const QFileInfo page(w.frm->FileName);
+    QCOMPARE(page.absolutePath(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    QVERIFY2(page.fileName().startsWith(QStringLiteral("quillem-%1-").arg(QCoreApplication::applicationPid())),
+             qPrintable(page.fileName()));
+    QVERIFY(Window().frm->FileName != w.frm->FileName);
     QVERIFY(w.frm->SourceName.isEmpty());
     QCOMPARE(w.frm->ViewFont.family(), QStringLiteral("Microsoft Himalaya"));
     QCOMPARE(w.frm->ViewFont.pointSize(), 32);
@@ -479,7 +489,7 @@ void WindowTest::keys_data()
     QTest::newRow("nominal: Ctrl+O opens") << list << QKeySequence(QStringLiteral("Ctrl+O")) << "N1"
                                            << QStringList{} << QStringList{"OpenDialog1"};
     QTest::newRow("nominal: Ctrl+S saves") << page << QKeySequence(QStringLiteral("Ctrl+S")) << "S1"
-                                           << QStringList{"body"} << QStringList{"QMessageBox"};
+                                           << QStringList{"body", "clearEdited"} << QStringList{"QMessageBox"};
     QTest::newRow("nominal: Ctrl+Q exits") << page << QKeySequence(QStringLiteral("Ctrl+Q")) << "Q1"
                                            << QStringList{} << none;
 }
@@ -1170,7 +1180,7 @@ void WindowTest::save()
     answerModals([&] { runCommand(w.action(QStringLiteral("S1"))); },
                  [&](QWidget* modal) { boxes << closeBox(modal); });
 
-    QCOMPARE(w.view->calls, QStringList{"body"});
+    QCOMPARE(w.view->calls.value(0), QStringLiteral("body"));
     QCOMPARE(boxes.size(), 1);
     if (error.isEmpty()) {
         QCOMPARE(readFile(path), QStringLiteral(u"\uFEFFཀ་ཁ\r\nR&D <x>\r\n").toUtf8());
@@ -1196,7 +1206,6 @@ void WindowTest::saveAs_data()
     QTest::newRow("nominal: an extension is kept") << "out.text" << "out.text" << "";
     QTest::newRow("edge: a name ending in a dot has one") << "out." << "out." << "";
     QTest::newRow("edge: a dot in a folder name does not count") << "v1.2/out" << "v1.2/out.txt" << "";
-    QTest::newRow("edge: an existing file is replaced without a question") << "old.txt" << "old.txt" << "";
     QTest::newRow("edge: cancelled") << "" << "" << "";
     QTest::newRow("robustness: the folder is removed after the dialog")
         << "gone/out" << "" << "Cannot create file \"%1\". No such file or directory.";
@@ -1249,6 +1258,46 @@ void WindowTest::saveAs()
         QCOMPARE(modals, (QStringList{"SaveDialog1", "QMessageBox"}));
         QCOMPARE(boxes.value(0).text, error.arg(dir.filePath(chosen) + QStringLiteral(".txt")));
     }
+}
+
+// The question comes for the file that is written, also when ".txt" is
+// appended to the name chosen.
+void WindowTest::saveAsAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("nominal: yes replaces") << "old.txt" << true;
+    QTest::newRow("nominal: no keeps the file") << "old.txt" << false;
+    QTest::newRow("edge: the name gets .txt, yes replaces") << "old" << true;
+    QTest::newRow("edge: the name gets .txt, no keeps the file") << "old" << false;
+}
+
+void WindowTest::saveAsAsksBeforeReplacing()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, replace);
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("old.txt"));
+    QVERIFY(writeFile(old, "old text"));
+    Window w;
+    w.view->body = QStringLiteral("new");
+    w.view->calls.clear();
+    QString question;
+    const QStringList modals = answerModals([&] { runCommand(w.action(QStringLiteral("N13"))); },
+                                            [&](QWidget* modal) {
+                                                if (modalName(modal) == u"SaveDialog1") {
+                                                    chooseFile(modal, dir.filePath(chosen));
+                                                    return;
+                                                }
+                                                auto* box = qobject_cast<QMessageBox*>(modal);
+                                                question = box->text();
+                                                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                                            });
+    QCOMPARE(modals, (QStringList{"SaveDialog1", "ReplaceQuestion"}));
+    QVERIFY2(question.contains(QDir::toNativeSeparators(old)), qPrintable(question));
+    QCOMPARE(readFile(old), replace ? QByteArray("\xEF\xBB\xBF" "new\r\n") : QByteArray("old text"));
+    if (!replace)
+        QCOMPARE(w.view->calls, QStringList{});
 }
 
 void WindowTest::fontChange_data()

@@ -4,7 +4,7 @@
 // run and fetch nothing, bad input that must change nothing, and files at
 // the edges of size and shape.
 #include "app/application.h"
-#include "engine_window.h"
+#include "pipeline_window.h"
 #include "tests/common/counting_server.h"
 #include "view/webengine_view.h"
 
@@ -27,6 +27,10 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 using namespace quillem;
 using namespace quillem::test;
 
@@ -43,6 +47,10 @@ QMap<QString, QString> snapshot(const QString& root)
         const QFileInfo info(it.next());
         const QString path = QDir(root).relativeFilePath(info.filePath());
         const QString modified = QString::number(info.lastModified().toMSecsSinceEpoch());
+        if (!info.isDir() && !std::filesystem::is_regular_file(info.filePath().toStdString())) {
+            entries.insert(path, QStringLiteral("special ") + modified);  // reading a FIFO would block
+            continue;
+        }
         entries.insert(path, info.isDir() ? QStringLiteral("folder ") + modified
                                           : QStringLiteral("%1 bytes, sha1 %2, %3")
                                                 .arg(info.size())
@@ -51,11 +59,6 @@ QMap<QString, QString> snapshot(const QString& root)
                                                 .arg(modified));
     }
     return entries;
-}
-
-QByteArray savedText(const QString& text)
-{
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
 // The frame as the engine reports it back.
@@ -68,120 +71,6 @@ const QStringList unset(13, QString());
 // Time given to a page to do what it should not; loads, image errors and a
 // zero-second refresh all happen well within it.
 constexpr int settleMs = 1500;
-
-// The window with its working page in a folder of its own.
-struct Pipeline : Started {
-    Pipeline() { frm->FileName = dir.filePath(QStringLiteral("temp.html")); }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    // Runs a menu command as the user would. File and font dialogs go to
-    // answer (cancelled without one); message boxes are closed and kept in
-    // boxes.
-    QStringList command(const QString& item, const std::function<void(QWidget*)>& answer = {})
-    {
-        boxes.clear();
-        return answerModals([&] { runCommand(action(item)); },
-                            [&](QWidget* modal) {
-                                if (qobject_cast<QMessageBox*>(modal))
-                                    boxes << closeBox(modal);
-                                else if (answer)
-                                    answer(modal);
-                                else
-                                    cancel(modal);
-                            });
-    }
-
-    // Opens a text file, or changes the font, and waits for the new page.
-    [[nodiscard]] bool open(const QString& file)
-    {
-        QSignalSpy complete(view, &HtmlView::documentComplete);
-        command(QStringLiteral("N1"), [&](QWidget* modal) { chooseFile(modal, file); });
-        return boxes.isEmpty() && (!complete.isEmpty() || complete.wait(loadWaitMs));
-    }
-    [[nodiscard]] bool changeFont(const QFont& font)
-    {
-        QSignalSpy complete(view, &HtmlView::documentComplete);
-        command(QStringLiteral("N16"), [&](QWidget* modal) { chooseFont(modal, font); });
-        return boxes.isEmpty() && (!complete.isEmpty() || complete.wait(loadWaitMs));
-    }
-
-    QListWidget* list() const { return find<QListWidget>(QStringLiteral("ListBox1")); }
-    QStringList entries() const
-    {
-        QStringList texts;
-        for (int i = 0; i < list()->count(); ++i)
-            texts << list()->item(i)->text();
-        return texts;
-    }
-    QString panel(int i) const { return find<QLabel>(QStringLiteral("StatusPanel%1").arg(i))->text(); }
-
-    // Double-clicks an entry of the shown error column with the mouse.
-    void doubleClickEntry(int row)
-    {
-        list()->scrollToItem(list()->item(row));
-        const QPoint at = list()->visualItemRect(list()->item(row)).center();
-        boxes.clear();
-        // As the window system delivers it: a click, then a second press
-        // that comes with the double-click, then its release.
-        QWidget* viewport = list()->viewport();
-        answerModals(
-            [&] {
-                QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-                QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-                QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-                QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-            },
-            [&](QWidget* modal) { boxes << closeBox(modal); });
-    }
-
-    // The 13 inline values that the frame overwrites, of the index-th font
-    // element of the page.
-    QStringList inlineStyles(int index)
-    {
-        return view
-            ->runScript(QStringLiteral("const e = document.getElementsByTagName('font')[%1];\n"
-                                       "return %2.map(p => e.style[p]);")
-                            .arg(index)
-                            .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(frameProperties))
-                                                       .toJson(QJsonDocument::Compact))))
-            .toStringList();
-    }
-
-    QTemporaryDir dir;
-    QList<SeenBox> boxes;
-};
-
-// Sixty lines with a blank line after every tenth and three misspelt
-// syllables far enough apart that each can be scrolled to the top.
-struct LongText {
-    LongText()
-    {
-        const QString misspelt[] = {QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད"), QStringLiteral(u"གྲོགསས")};
-        for (int i = 0; i < 60; ++i) {
-            QString line = QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས། line %1").arg(i);
-            QString marked = line;
-            if (i % 20 == 5) {
-                const QString& run = misspelt[i / 20];
-                line += QStringLiteral(u" ཁྱེད་") + run + QStringLiteral(u"་ཡིན།");
-                marked += QStringLiteral(u" ཁྱེད་<font color=\"red\">") + run + QStringLiteral(u"</font>་ཡིན།");
-                errors << run;
-            }
-            file += line + (i % 2 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
-            body += line + QStringLiteral("<br>");
-            checked += marked + QStringLiteral("<br>");
-            if (i % 10 == 9) {
-                file += QStringLiteral("\r\n");
-                body += QStringLiteral("<br>");
-                checked += QStringLiteral("<br>");
-            }
-        }
-    }
-    QString file;
-    QString body;
-    QString checked;
-    QStringList errors;
-};
 
 }  // namespace
 
@@ -393,6 +282,8 @@ void WindowPipelineTest::badInputChangesNothing_data()
         << "N1" << "removed" << "Cannot open file \"%1\". No such file or directory.";
     QTest::newRow("robustness: Open of a directory")
         << "N1" << "directory" << "Cannot open file \"%1\". Is a directory.";
+    QTest::newRow("robustness: Open of a FIFO, which would block a reader")
+        << "N1" << "fifo" << "Cannot open file \"%1\". Not a regular file.";
     QTest::newRow("robustness: Save over a read-only file")
         << "S1" << "read-only" << "Cannot create file \"%1\". Permission denied.";
     QTest::newRow("robustness: Save over an opened file that has become a folder")
@@ -457,6 +348,10 @@ void WindowPipelineTest::badInputChangesNothing()
             if (trouble == u"directory") {
                 QVERIFY(QFile::remove(chosen));
                 QVERIFY(QDir().mkdir(chosen));
+            }
+            if (trouble == u"fifo") {
+                QVERIFY(QFile::remove(chosen));
+                QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
             }
             before = snapshot(w.dir.path());
         });

@@ -1,0 +1,305 @@
+// The writer's text through the real window and engine: commands given
+// while a page is still loading, Save after a check or a font change, rich
+// content pasted into the page, edits that would be dropped unsaved, and two
+// windows side by side. Whatever happens, the file holds the text the writer
+// meant.
+#include "app/application.h"
+#include "pipeline_window.h"
+#include "window/error_box.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QStandardPaths>
+
+using namespace quillem;
+using namespace quillem::test;
+
+namespace {
+
+// Text as Save writes it: every line end as CR LF, the last line included.
+QByteArray asSaved(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar(u'\r'), QChar(u'\n'));
+    if (!text.isEmpty() && !text.endsWith(QChar(u'\n')))
+        text += QChar(u'\n');
+    return savedText(text.replace(QChar(u'\n'), QStringLiteral("\r\n")));
+}
+
+// About four megabytes of Tibetan in short lines, a blank line now and then,
+// and one misspelt syllable in every fifty lines.
+struct LargeText {
+    LargeText()
+    {
+        for (int i = 0; file.size() < 1400000; ++i) {
+            file += QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས། ཁྱེད་རང་སྐུ་གཟུགས་བདེ་པོ་ཡིན་པས། %1").arg(i);
+            if (i % 50 == 7) {
+                file += QStringLiteral(u" བོདད་");
+                ++errors;
+            }
+            file += i % 13 == 0 ? QStringLiteral("\n\n") : QStringLiteral("\r\n");
+        }
+    }
+    QString file;
+    int errors = 0;
+};
+
+const QString questionText = QStringLiteral("文本已修改，是否保存？");
+
+}  // namespace
+
+class WindowSafetyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandsRightAfterOpenActOnTheWholePage_data();
+    void commandsRightAfterOpenActOnTheWholePage();
+    void saveLeavesTheCheckMarksOut();
+    void pastedWebContentIsSavedAsPlainLines();
+    void unsavedEditsAreAskedAbout_data();
+    void unsavedEditsAreAskedAbout();
+    void checkCancelAndFontChangeAreNotEdits();
+    void twoWindowsKeepTheirOwnPages();
+};
+
+void WindowSafetyTest::commandsRightAfterOpenActOnTheWholePage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("nominal: Save") << "S1";
+    QTest::newRow("nominal: Check") << "C1";
+    QTest::newRow("nominal: font change, then Save") << "N16";
+}
+
+// Open returns while the engine is still taking the page in; the next
+// command must see all of it.
+void WindowSafetyTest::commandsRightAfterOpenActOnTheWholePage()
+{
+    QFETCH(QString, command);
+    Pipeline w;
+    QVERIFY(w.start());
+    const LargeText text;
+    const QString source = w.path(QStringLiteral("large.txt"));
+    QVERIFY(writeFile(source, text.file.toUtf8()));
+
+    w.command(QStringLiteral("N1"), [&](QWidget* modal) { chooseFile(modal, source); });
+    QVERIFY(w.view->isLoading());
+    if (command == u"N16") {
+        w.command(command, [&](QWidget* modal) { chooseFont(modal, QFont(QStringLiteral("Tibetan Machine Uni"), 20)); });
+        QVERIFY(w.boxes.isEmpty());
+        w.command(QStringLiteral("S1"));
+    } else {
+        w.command(command);
+    }
+    if (command == u"C1") {
+        QVERIFY(w.boxes.isEmpty());
+        QCOMPARE(w.entries().size(), text.errors);
+        return;
+    }
+    QCOMPARE(w.boxes.size(), 1);
+    QCOMPARE(w.boxes[0].text, QStringLiteral("保存成功!"));
+    QVERIFY(readFile(source) == asSaved(text.file));
+}
+
+void WindowSafetyTest::saveLeavesTheCheckMarksOut()
+{
+    Pipeline w;
+    QVERIFY(w.start());
+    const LongText text;
+    const QString source = w.path(QStringLiteral("text.txt"));
+    QVERIFY(writeFile(source, text.file.toUtf8()));
+    QVERIFY(w.open(source));
+    w.command(QStringLiteral("C1"));
+    QCOMPARE(w.entries(), text.errors);
+
+    // With an error framed, then after a font change, which keeps the lines.
+    w.run(QStringLiteral("N14"));
+    w.doubleClickEntry(1);
+    w.command(QStringLiteral("S1"));
+    QCOMPARE(readFile(source), asSaved(text.file));
+    QVERIFY(w.changeFont(QFont(QStringLiteral("Tibetan Machine Uni"), 40)));
+    QCOMPARE(w.view->bodyInnerHtml(), text.body);
+    w.command(QStringLiteral("S1"));
+    QCOMPARE(readFile(source), asSaved(text.file));
+
+    // Mark-up that came from the file, in comments and raw text, keeps its
+    // lines as well.
+    const QString markup = QStringLiteral("<!-- a\r\nb -->\r\n<style>p {}\r\nq {}</style>\r\n<b>bold</b>\r\n");
+    QVERIFY(writeFile(source, markup.toUtf8()));
+    QVERIFY(w.open(source));
+    w.command(QStringLiteral("S1"));
+    QCOMPARE(readFile(source), asSaved(markup));
+}
+
+void WindowSafetyTest::pastedWebContentIsSavedAsPlainLines()
+{
+    Pipeline w;
+    QVERIFY(w.start());
+    const QString source = w.path(QStringLiteral("text.txt"));
+    QVERIFY(writeFile(source, "start\r\n"));
+    QVERIFY(w.open(source));
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral(u"<p>བོད་ཡིག</p><p><b>ཀཀ</b> one</p><div>two &amp; three</div>"));
+    data->setText(QStringLiteral(u"བོད་ཡིག\nཀཀ one\ntwo & three"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    w.view->runScript(QStringLiteral("const r = document.createRange();\n"
+                                     "r.setStart(document.body.firstChild, 5);\n"
+                                     "getSelection().removeAllRanges();\n"
+                                     "getSelection().addRange(r);"));
+    w.command(QStringLiteral("N11"));
+    w.command(QStringLiteral("C1"));
+    QCOMPARE(w.entries(), QStringList{QStringLiteral(u"ཀཀ")});
+    w.command(QStringLiteral("S1"));
+    QCOMPARE(readFile(source), asSaved(QStringLiteral(u"startབོད་ཡིག\nཀཀ one\ntwo & three\n")));
+}
+
+void WindowSafetyTest::unsavedEditsAreAskedAbout_data()
+{
+    QTest::addColumn<QString>("edit");     // "type" or "N5" (Clear)
+    QTest::addColumn<QString>("command");  // what drops the page
+    QTest::addColumn<QString>("answer");
+    for (const char* command : {"Q1", "N1"}) {
+        for (const char* answer : {"Save", "Don't Save", "Cancel"})
+            QTest::newRow(qPrintable(QStringLiteral("nominal: typing, %1, %2").arg(command, answer)))
+                << "type" << command << answer;
+    }
+    QTest::newRow("nominal: Clear, Exit, Save") << "N5" << "Q1" << "Save";
+}
+
+void WindowSafetyTest::unsavedEditsAreAskedAbout()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    Pipeline w;
+    QVERIFY(w.start());
+    const QString source = w.path(QStringLiteral("text.txt"));
+    QVERIFY(writeFile(source, "text\r\n"));
+    QVERIFY(w.open(source));
+    QByteArray edited;
+    if (edit == u"type") {
+        QVERIFY(w.focusPage());
+        w.view->runScript(QStringLiteral("getSelection().collapse(document.body.firstChild, 4);"));
+        typeText(w.keyTarget(), QStringLiteral(u"ཀ"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.view->bodyInnerHtml(), QStringLiteral(u"textཀ<br>"), loadWaitMs);
+        edited = QStringLiteral(u"textཀ\r\n").toUtf8();
+    } else {
+        w.run(edit);
+    }
+
+    const QString other = w.path(QStringLiteral("other.txt"));
+    QVERIFY(writeFile(other, "other"));
+    SeenBox question;
+    QList<SeenBox> boxes;
+    const QStringList modals = answerModals([&] { runCommand(w.action(command)); }, [&](QWidget* modal) {
+        if (modalName(modal) == u"OpenDialog1") {
+            chooseFile(modal, other);
+        } else if (modalName(modal) == u"SaveQuestion") {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            question = {true, box->icon(), box->windowTitle(), box->text(), {}};
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                question.buttons << button->text();
+                if (button->text() == answer)
+                    chosen = button;
+            }
+            QVERIFY(chosen);
+            chosen->click();
+        } else {
+            boxes << closeBox(modal);
+        }
+    });
+
+    QCOMPARE(modals.value(0), QStringLiteral("SaveQuestion"));
+    QCOMPARE(question.title, ApplicationTitle());
+    QCOMPARE(question.text, questionText);
+    question.buttons.sort();
+    QCOMPARE(question.buttons, (QStringList{"Cancel", "Don't Save", "Save"}));
+    QCOMPARE(readFile(source), answer == u"Save" ? QByteArray("\xEF\xBB\xBF") + edited : QByteArray("text\r\n"));
+    if (answer == u"Cancel") {
+        // Nothing else happens: the window, the page and its file stay.
+        QCOMPARE(modals, QStringList{"SaveQuestion"});
+        QVERIFY(w.frm->isVisible());
+        QCOMPARE(w.frm->SourceName, source);
+        QCOMPARE(w.view->bodyInnerHtml(), edit == u"type" ? QStringLiteral(u"textཀ<br>") : QString());
+        return;
+    }
+    if (command == u"Q1") {
+        QVERIFY(!w.frm->isVisible());
+        return;
+    }
+    QCOMPARE(modals.last(), QStringLiteral("OpenDialog1"));
+    QCOMPARE(w.frm->SourceName, other);
+    // The new page starts unchanged: the next Open asks nothing.
+    QTRY_COMPARE_WITH_TIMEOUT(w.view->bodyInnerHtml(), QStringLiteral("other<br>"), loadWaitMs);
+    QCOMPARE(w.command(QStringLiteral("N1")), QStringList{"OpenDialog1"});
+}
+
+// What the program does to the page is not the writer's edit; after a Save
+// nothing is left to ask about either.
+void WindowSafetyTest::checkCancelAndFontChangeAreNotEdits()
+{
+    Pipeline w;
+    QVERIFY(w.start());
+    const LongText text;
+    const QString source = w.path(QStringLiteral("text.txt"));
+    QVERIFY(writeFile(source, text.file.toUtf8()));
+    QVERIFY(w.open(source));
+    w.command(QStringLiteral("C1"));
+    w.run(QStringLiteral("N14"));
+    w.doubleClickEntry(0);
+    w.command(QStringLiteral("R1"));
+    w.command(QStringLiteral("C1"));
+    QVERIFY(w.changeFont(QFont(QStringLiteral("Tibetan Machine Uni"), 30)));
+    QCOMPARE(w.command(QStringLiteral("N1")), QStringList{"OpenDialog1"});
+
+    QVERIFY(w.focusPage());
+    typeText(w.keyTarget(), QStringLiteral("x"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.view->bodyInnerHtml().contains(u'x'), loadWaitMs);
+    w.command(QStringLiteral("S1"));
+    QCOMPARE(w.command(QStringLiteral("Q1")), QStringList{});
+    QVERIFY(!w.frm->isVisible());
+}
+
+// Each window has a page of its own: two windows opening two texts at once
+// each show and save their own.
+void WindowSafetyTest::twoWindowsKeepTheirOwnPages()
+{
+    Pipeline first(Pipeline::DefaultPage);
+    Pipeline second(Pipeline::DefaultPage);
+    QVERIFY(first.start());
+    QVERIFY(second.start());
+    QVERIFY(first.frm->FileName != second.frm->FileName);
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QCOMPARE(QFileInfo(first.frm->FileName).absolutePath(), runtime);
+
+    const QString a = first.path(QStringLiteral("a.txt"));
+    const QString b = first.path(QStringLiteral("b.txt"));
+    QVERIFY(writeFile(a, QStringLiteral(u"ཀ first\r\n").toUtf8()));
+    QVERIFY(writeFile(b, QStringLiteral(u"ཁ second\r\n").toUtf8()));
+    first.command(QStringLiteral("N1"), [&](QWidget* modal) { chooseFile(modal, a); });
+    second.command(QStringLiteral("N1"), [&](QWidget* modal) { chooseFile(modal, b); });
+    QCOMPARE(first.view->bodyInnerHtml(), QStringLiteral(u"ཀ first<br>"));
+    QCOMPARE(second.view->bodyInnerHtml(), QStringLiteral(u"ཁ second<br>"));
+    first.command(QStringLiteral("S1"));
+    second.command(QStringLiteral("S1"));
+    QCOMPARE(readFile(a), savedText(QStringLiteral(u"ཀ first\r\n")));
+    QCOMPARE(readFile(b), savedText(QStringLiteral(u"ཁ second\r\n")));
+
+    // A window takes its page with it.
+    const QString page = second.frm->FileName;
+    QVERIFY(QFile::exists(page));
+    second.frm.reset();
+    QVERIFY(!QFile::exists(page));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    Application app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    WindowSafetyTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_safety_test.moc"

@@ -3,7 +3,16 @@
 
 #include <QApplication>
 
+#include <memory>
+
+#include "window/main_window.h"
+
 namespace quillem {
+
+// The program's window, built with its checker. When the memory for it
+// cannot be had, says so in the standard error box and gives nothing, so
+// that the program can end with a failure instead of silently.
+std::unique_ptr<TfrmMain> CreateMainWindow(const HtmlViewFactory& makeView);
 
 // Commands report failure by throwing, and the window ends each failure of
 // its handlers in the standard error box itself. Should an exception still

@@ -10,11 +10,14 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     quillem::Application app(argc, argv);
 
-    quillem::TfrmMain frmMain([](QWidget* parent) -> std::unique_ptr<quillem::HtmlView> {
-        return std::make_unique<quillem::WebEngineView>(parent);
-    });
+    const std::unique_ptr<quillem::TfrmMain> frmMain =
+        quillem::CreateMainWindow([](QWidget* parent) -> std::unique_ptr<quillem::HtmlView> {
+            return std::make_unique<quillem::WebEngineView>(parent);
+        });
+    if (!frmMain)
+        return 1;
     // The task bar and window switcher show the window's own picture.
-    app.setWindowIcon(frmMain.windowIcon());
-    frmMain.show();
+    app.setWindowIcon(frmMain->windowIcon());
+    frmMain->show();
     return app.exec();
 }

@@ -387,10 +387,17 @@ void TfrmMain::navigateToPage()
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    // Below the entries, a click keeps the selection, as a list box does, and
+    // a double-click acts on the selected entry.
+    const QEvent::Type type = event->type();
+    if (watched == ui->ListBox1->viewport() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
         const auto* click = static_cast<QMouseEvent*>(event);
-        if (!ui->ListBox1->indexAt(click->position().toPoint()).isValid())
-            guarded(&TfrmMain::ListBox1DblClick)();
+        if (!ui->ListBox1->indexAt(click->position().toPoint()).isValid()) {
+            if (type == QEvent::MouseButtonDblClick)
+                guarded(&TfrmMain::ListBox1DblClick)();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

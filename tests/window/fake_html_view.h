@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -34,6 +35,8 @@ public:
         if (!loading)
             return;
         record(QStringLiteral("waitForLoad"));
+        if (onWaitForLoad)
+            onWaitForLoad();
         loading = false;
     }
     bool edited() override { return userEdited; }
@@ -101,6 +104,7 @@ public:
     // When set, a navigation leaves a load pending until waitForLoad.
     bool loadsPending = false;
     bool loading = false;
+    std::function<void()> onWaitForLoad;
     // Whether the user has changed the page's text.
     bool userEdited = false;
 

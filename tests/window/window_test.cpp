@@ -27,6 +27,7 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <new>
 #include <stdexcept>
 
 using namespace quillem;
@@ -259,6 +260,10 @@ private slots:
     void saveAs();
     void saveAsAsksBeforeReplacing_data();
     void saveAsAsksBeforeReplacing();
+    void pageCommandsWaitForAPendingLoad_data();
+    void pageCommandsWaitForAPendingLoad();
+    void doubleClickBelowTheEntries();
+    void startWithoutMemoryEndsWithAMessage();
     void fontChange_data();
     void fontChange();
 
@@ -1298,6 +1303,110 @@ void WindowTest::saveAsAsksBeforeReplacing()
     QCOMPARE(readFile(old), replace ? QByteArray("\xEF\xBB\xBF" "new\r\n") : QByteArray("old text"));
     if (!replace)
         QCOMPARE(w.view->calls, QStringList{});
+}
+
+void WindowTest::pageCommandsWaitForAPendingLoad_data()
+{
+    QTest::addColumn<QString>("trigger");  // an action, or "list" for a double-click on the error list
+    for (const char* name : {"S1", "N13", "C1", "R1", "N5", "N16", "N18", "ToolButton11Action", "C2", "X1", "N11", "D1", "N7"})
+        QTest::newRow(qPrintable(QStringLiteral("nominal: %1").arg(QLatin1String(name)))) << name;
+    QTest::newRow("nominal: a double-click on the list") << "list";
+}
+
+// While a page is loading, a command that reads or rewrites it first waits
+// for the whole page, and says so in the status bar meanwhile.
+void WindowTest::pageCommandsWaitForAPendingLoad()
+{
+    QFETCH(QString, trigger);
+    QTemporaryDir dir;
+    Window w;
+    w.frm->SourceName = dir.filePath(QStringLiteral("opened.txt"));
+    w.view->body = QStringLiteral("<font color=red>ཀཀ</font>");
+    w.view->fonts = {{}};
+    auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
+    list->addItems({QStringLiteral("ཀཀ")});
+    list->setCurrentRow(0);
+    w.view->loadsPending = true;
+    w.view->navigate(QStringLiteral("file:///page.html"));
+    auto* status = w.find<QLabel>(QStringLiteral("StatusPanel1"));
+    const QString before = status->text();
+    QString whileWaiting;
+    w.view->onWaitForLoad = [&] { whileWaiting = status->text(); };
+    w.view->calls.clear();
+
+    answerModals(
+        [&] {
+            if (trigger == u"list")
+                w.frm->ListBox1DblClick();
+            else
+                w.action(trigger)->trigger();
+        },
+        [&](QWidget* modal) {
+            if (modalName(modal) == u"SaveDialog1")
+                chooseFile(modal, dir.filePath(QStringLiteral("copy.txt")));
+            else if (modalName(modal) == u"FontDialog1")
+                chooseFont(modal, QFont(QStringLiteral("Tibetan Machine Uni"), 40));
+            else
+                (void)closeBox(modal);
+        });
+    QVERIFY2(!w.view->calls.isEmpty() && w.view->calls.constFirst() == u"waitForLoad",
+             qPrintable(w.view->calls.join(u'|')));
+    QCOMPARE(whileWaiting, QStringLiteral("正在加载页面，请稍候…"));
+    if (trigger != u"C1")  // the check writes its own time there
+        QCOMPARE(status->text(), before);
+}
+
+// A double-click on the empty part of the list acts on the selected entry,
+// as one on the entry does; with nothing selected it does nothing.
+void WindowTest::doubleClickBelowTheEntries()
+{
+    Window w;
+    QVERIFY(w.showActive());
+    w.action(QStringLiteral("N14"))->trigger();
+    w.view->fonts = {{}, {}};
+    auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
+    list->addItems({QStringLiteral("ཀཀ"), QStringLiteral("ཨཨ")});
+    const QRect last = list->visualItemRect(list->item(1));
+    const QPoint below(last.center().x(), last.bottom() + 20);
+    QVERIFY(!list->indexAt(below).isValid());
+    // As the window system delivers it: a click, then a second press that
+    // comes with the double-click, then its release.
+    const auto doubleClickAt = [&](QPoint at) {
+        QWidget* viewport = list->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    };
+
+    list->setCurrentRow(1);
+    w.view->calls.clear();
+    doubleClickAt(below);
+    QVERIFY2(w.view->calls.contains(QStringLiteral("font 1")), qPrintable(w.view->calls.join(u'|')));
+
+    // On an entry the double-click acts once, not twice.
+    w.view->calls.clear();
+    doubleClickAt(last.center());
+    QCOMPARE(w.view->calls.count(QStringLiteral("font 1")), 1);
+
+    list->clearSelection();
+    w.view->calls.clear();
+    doubleClickAt(below);
+    QCOMPARE(w.view->calls, QStringList{});
+}
+
+// Out of memory while the window and its checker are built: the user is told,
+// and the program gets no window to run.
+void WindowTest::startWithoutMemoryEndsWithAMessage()
+{
+    std::unique_ptr<TfrmMain> made;
+    const SeenBox box = seeModalBox([&] {
+        made = CreateMainWindow([](QWidget*) -> std::unique_ptr<HtmlView> { throw std::bad_alloc(); });
+    });
+    QVERIFY(!made);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, ApplicationTitle());
+    QCOMPARE(box.text, QStringLiteral("内存不足，无法建立音节检查器，程序将退出."));
 }
 
 void WindowTest::fontChange_data()

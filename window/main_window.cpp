@@ -455,11 +455,12 @@ bool TfrmMain::maybeSave()
         return false;
     bool saved = false;
     RunCommand(this, [this, &saved] {
-        // A page that came from no file is saved where the user says.
+        // A page that came from no file is saved where the user says. The
+        // answer is the confirmation: no success box stands in the way out.
         if (SourceName.isEmpty())
             N13Click();
         else
-            S1Click();
+            saveTo(SourceName);
         saved = !m_modified;
     });
     return saved;

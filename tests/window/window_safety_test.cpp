@@ -225,6 +225,7 @@ void WindowSafetyTest::unsavedEditsAreAskedAbout()
         return;
     }
     if (command == u"Q1") {
+        QCOMPARE(modals, QStringList{"SaveQuestion"});  // the answer saves without a success box
         QVERIFY(!w.frm->isVisible());
         return;
     }

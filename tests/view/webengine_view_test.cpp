@@ -3,6 +3,8 @@
 #include "view_fixture.h"
 
 #include <QClipboard>
+#include <QApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QWebEngineScript>
@@ -71,6 +73,7 @@ private slots:
     void aCallThatGaveUpNeverActs();
     void pasteInsertsPlainText_data();
     void pasteInsertsPlainText();
+    void dropInsertsPlainText();
     void formattingKeysDoNothing();
     void userEditsMarkThePageEdited();
 
@@ -525,6 +528,35 @@ void WebEngineViewTest::pasteInsertsPlainText()
     s.placeCaret(1);
     QTest::keyClick(s.keyTarget(), Qt::Key_V, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(s.view.bodyInnerHtml(), body, test::loadWaitMs);
+}
+
+// Text dragged in from another program arrives as its plain text, wherever
+// it is dropped in the page.
+void WebEngineViewTest::dropInsertsPlainText()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(QStringLiteral("xy")));
+    QVERIFY(s.focus());
+    const QStringList xy = s.eval(QStringLiteral("(function () {"
+                                                 "const r = document.createRange();"
+                                                 "r.setStart(document.body.firstChild, 1);"
+                                                 "const b = r.getBoundingClientRect();"
+                                                 "return b.left + ',' + (b.top + b.height / 2); })()"))
+                               .split(u',');
+    const QPoint at(qRound(xy.value(0).toDouble()), qRound(xy.value(1).toDouble()));
+    QMimeData data;
+    data.setHtml(QStringLiteral("<p>one</p><div><b>two</b></div>"));
+    data.setText(QStringLiteral("one\ntwo"));
+    QWidget* target = s.keyTarget();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QTest::qWait(200);
+    QApplication::sendEvent(target, &move);
+    QTest::qWait(200);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QTRY_COMPARE_WITH_TIMEOUT(s.view.bodyInnerHtml(), QStringLiteral("xone<br>twoy"), test::loadWaitMs);
 }
 
 void WebEngineViewTest::formattingKeysDoNothing()

@@ -7,6 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "checker/common_util.h"
 #include "document/run_scanner.h"
 #include "document/text_file.h"
@@ -29,7 +34,9 @@ constexpr std::string_view kUsage =
     "are still checked.\n"
     "\n"
     "Exit status: 0 when nothing was rejected, 1 when something was, 2 when a\n"
-    "file could not be read or the arguments are wrong.\n";
+    "file could not be read or the arguments are wrong.\n"
+    "\n"
+    "--version prints the program's version.\n";
 
 enum Status { kClean = 0, kRejected = 1, kTrouble = 2 };
 
@@ -104,12 +111,22 @@ Status CheckFile(const quillem::CommonUtil& checker, const std::string& argument
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Bytes pass as they are, as elsewhere: no CR LF translation, and a
+    // Ctrl-Z in standard input does not end it.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::vector<std::string> files;
     bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (!onlyFiles && (arg == "--help" || arg == "-h")) {
             std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+            return kClean;
+        }
+        if (!onlyFiles && arg == "--version") {
+            std::printf("quillem-check %s\n", QUILLEM_VERSION);
             return kClean;
         }
         if (!onlyFiles && arg == "--") {

@@ -3,8 +3,26 @@
 #include "view/webengine_view.h"
 #include "window/main_window.h"
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv)
 {
+    // Answered before any window system is asked for, so that they work
+    // without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("quillem %s\n", QUILLEM_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("Usage: quillem [--version] [Qt options]\n"
+                        "Opens Quillem's window, the spelling checker for Tibetan text.\n"
+                        "quillem-check checks files from the command line.\n");
+            return 0;
+        }
+    }
+
     // Qt WebEngine shares its GL context with the widgets; this has to be set
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

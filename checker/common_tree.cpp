@@ -7,6 +7,8 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#elif defined(_WIN32)
+#include <malloc.h>
 #endif
 
 namespace quillem {
@@ -15,10 +17,28 @@ namespace {
 // Enough for the built-in grammars' forest; more comes from the heap.
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 constexpr std::size_t kBlockSize = 3 * kLargePage;
+
+// Windows' C library has no std::aligned_alloc, and its aligned blocks must
+// go back through _aligned_free rather than std::free.
+void* AlignedAlloc(std::size_t alignment, std::size_t size) noexcept {
+#ifdef _WIN32
+    return _aligned_malloc(size, alignment);
+#else
+    return std::aligned_alloc(alignment, size);
+#endif
+}
+
+void AlignedFree(void* block) noexcept {
+#ifdef _WIN32
+    _aligned_free(block);
+#else
+    std::free(block);
+#endif
+}
 }  // namespace
 
 LargePages::LargePages() {
-    FData = std::aligned_alloc(kLargePage, kBlockSize);
+    FData = AlignedAlloc(kLargePage, kBlockSize);
     if (FData == nullptr) throw std::bad_alloc();
     FSize = kBlockSize;
 #if defined(MADV_HUGEPAGE)
@@ -26,7 +46,7 @@ LargePages::LargePages() {
 #endif
 }
 
-LargePages::~LargePages() { std::free(FData); }
+LargePages::~LargePages() { AlignedFree(FData); }
 
 CommonTree& TreeArena::Make(CommonTree* AParent) {
     return FNodes.emplace_back(AParent, &FMemory);

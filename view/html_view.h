@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,15 @@ public:
 struct ElementHandle {
     int id = 0;
     friend bool operator==(ElementHandle, ElementHandle) = default;
+};
+
+// A red mark of the check as the page holds it, with the syllables just
+// before and after it in the same phrase (joined to it by one tsheg).
+struct CheckMark {
+    int index = -1;  // among the page's marks, in document order
+    QString text;
+    QString before;
+    QString after;
 };
 
 class HtmlView : public QObject {
@@ -86,6 +96,22 @@ public:
     // Lets the view forget an element the program no longer holds.
     virtual void releaseElement(ElementHandle element) = 0;
 
+    // The check's red marks are the page's font elements whose color is red.
+    // The mark under a point of the view's widget, if any.
+    virtual std::optional<CheckMark> markAt(const QPoint& point) = 0;
+    // The index-th mark, or nothing when the page has fewer.
+    virtual std::optional<CheckMark> mark(int index) = 0;
+    // The texts of all marks, in document order.
+    virtual QStringList markTexts() = 0;
+    // Puts text in place of the index-th mark, as an edit that Undo takes
+    // back. Returns false when there is no such mark.
+    virtual bool replaceMark(int index, const QString& text) = 0;
+    // The same for every mark whose text is markText; returns how many.
+    virtual int replaceMarks(const QString& markText, const QString& text) = 0;
+    // Takes the marks whose text is markText off the page, keeping their
+    // text; not an edit. Returns how many.
+    virtual int unmark(const QString& markText) = 0;
+
     // True once the user has changed the text of the page (typing, paste,
     // cut, delete, a drop, undo) since it was loaded or since clearEdited.
     // The program's own body writes do not count.
@@ -94,6 +120,8 @@ public:
 
 signals:
     void documentComplete();
+    // The user asked for a context menu at a point of the view's widget.
+    void contextMenuRequested(const QPoint& point);
 };
 
 }  // namespace quillem

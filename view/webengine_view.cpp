@@ -158,6 +158,35 @@ for (const [name, value] of args[1]) {
 }
 )");
 
+// The check's marks in document order, and what a context menu or the list
+// needs to know of one: its text and the syllables around it in its phrase.
+const QString checkMarks = QStringLiteral(R"(
+const marks = () => Array.from(document.getElementsByTagName('font'))
+    .filter(f => (f.getAttribute('color') || '').toLowerCase() === 'red');
+const around = (mark, backwards) => {
+    let text = '';
+    for (let n = backwards ? mark.previousSibling : mark.nextSibling; n && text.length < 64;
+         n = backwards ? n.previousSibling : n.nextSibling) {
+        if (n.nodeName === 'BR')
+            break;
+        text = backwards ? n.textContent + text : text + n.textContent;
+    }
+    const found = backwards ? /([\u0F40-\u0FBC]+)\u0F0B$/.exec(text) : /^\u0F0B([\u0F40-\u0FBC]+)/.exec(text);
+    return found ? found[1] : '';
+};
+const describe = (all, mark) => mark ? { index: all.indexOf(mark), text: mark.textContent,
+                                         before: around(mark, true), after: around(mark, false) } : null;
+const plainHtml = text => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+const replaceWith = (mark, text) => {
+    const range = document.createRange();
+    range.selectNode(mark);
+    const selection = getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    document.execCommand('insertHTML', false, plainHtml(text));
+};
+)");
+
 // Declares the values passed to a script as the constant "args".
 QString withArgs(const QJsonArray& args, const QString& body)
 {
@@ -183,6 +212,9 @@ WebEngineView::WebEngineView(QWidget* parent)
     m_page->scripts().insert(rules);
 
     m_view->setPage(m_page);
+    // The program builds the menu: on a red mark it offers corrections.
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &HtmlView::contextMenuRequested);
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         // A stopped load (a navigation refused by the page policy, or one
         // replaced by the next) leaves the document as it was. A failed load
@@ -442,6 +474,74 @@ void WebEngineView::setStyleProperties(ElementHandle element, const QList<std::p
     for (const auto& [name, value] : values)
         pairs.append(QJsonArray{name, value});
     runScript(withArgs({element.id, pairs}, elementRegistry + writeStyles));
+}
+
+namespace {
+
+std::optional<CheckMark> toMark(const QVariant& value)
+{
+    const QVariantMap map = value.toMap();
+    if (map.isEmpty())
+        return std::nullopt;
+    return CheckMark{map.value(QStringLiteral("index")).toInt(), map.value(QStringLiteral("text")).toString(),
+                     map.value(QStringLiteral("before")).toString(), map.value(QStringLiteral("after")).toString()};
+}
+
+}  // namespace
+
+std::optional<CheckMark> WebEngineView::markAt(const QPoint& point)
+{
+    // The view shows the page at its own scale: one widget pixel, one CSS
+    // pixel, unless zoomed.
+    const double zoom = view().zoomFactor();
+    return toMark(runScript(withArgs({point.x() / zoom, point.y() / zoom}, checkMarks + QStringLiteral(R"(
+const hit = document.elementFromPoint(args[0], args[1]);
+const all = marks();
+return describe(all, hit && all.find(m => m === hit || m.contains(hit)));
+)"))));
+}
+
+std::optional<CheckMark> WebEngineView::mark(int index)
+{
+    return toMark(runScript(withArgs({index}, checkMarks + QStringLiteral(R"(
+const all = marks();
+return describe(all, all[args[0]]);
+)"))));
+}
+
+QStringList WebEngineView::markTexts()
+{
+    return runScript(checkMarks + QStringLiteral("return marks().map(m => m.textContent);")).toStringList();
+}
+
+bool WebEngineView::replaceMark(int index, const QString& text)
+{
+    return runScript(withArgs({index, text}, checkMarks + QStringLiteral(R"(
+const target = marks()[args[0]];
+if (!target)
+    return false;
+replaceWith(target, args[1]);
+return true;
+)"))).toBool();
+}
+
+int WebEngineView::replaceMarks(const QString& markText, const QString& text)
+{
+    return runScript(withArgs({markText, text}, checkMarks + QStringLiteral(R"(
+const targets = marks().filter(m => m.textContent === args[0]);
+targets.forEach(m => replaceWith(m, args[1]));
+return targets.length;
+)"))).toInt();
+}
+
+int WebEngineView::unmark(const QString& markText)
+{
+    return runScript(withArgs({markText}, checkMarks + QStringLiteral(R"(
+const targets = marks().filter(m => m.textContent === args[0]);
+for (const m of targets)
+    m.replaceWith(...m.childNodes);
+return targets.length;
+)"))).toInt();
 }
 
 bool WebEngineView::edited()

@@ -45,6 +45,12 @@ public:
     QStringList styleProperties(ElementHandle element, const QStringList& names) override;
     void setStyleProperties(ElementHandle element, const QList<std::pair<QString, QString>>& values) override;
     void releaseElement(ElementHandle element) override;
+    std::optional<CheckMark> markAt(const QPoint& point) override;
+    std::optional<CheckMark> mark(int index) override;
+    QStringList markTexts() override;
+    bool replaceMark(int index, const QString& text) override;
+    int replaceMarks(const QString& markText, const QString& text) override;
+    int unmark(const QString& markText) override;
     bool edited() override;
     void clearEdited() override;
 

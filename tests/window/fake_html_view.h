@@ -39,6 +39,42 @@ public:
             onWaitForLoad();
         loading = false;
     }
+    std::optional<CheckMark> markAt(const QPoint& point) override
+    {
+        record(QStringLiteral("markAt %1,%2").arg(point.x()).arg(point.y()));
+        return markUnderPoint < 0 ? std::nullopt : mark(markUnderPoint);
+    }
+    std::optional<CheckMark> mark(int index) override
+    {
+        if (index < 0 || index >= marks.size())
+            return std::nullopt;
+        return CheckMark{index, marks[index], QStringLiteral(u"བཀྲ"), QStringLiteral(u"བདེ")};
+    }
+    QStringList markTexts() override
+    {
+        record(QStringLiteral("markTexts"));
+        return marks;
+    }
+    bool replaceMark(int index, const QString& text) override
+    {
+        record(QStringLiteral("replaceMark %1 %2").arg(index).arg(text));
+        if (index < 0 || index >= marks.size())
+            return false;
+        marks.removeAt(index);
+        userEdited = true;
+        return true;
+    }
+    int replaceMarks(const QString& markText, const QString& text) override
+    {
+        record(QStringLiteral("replaceMarks %1 %2").arg(markText, text));
+        userEdited = true;
+        return static_cast<int>(marks.removeAll(markText));
+    }
+    int unmark(const QString& markText) override
+    {
+        record(QStringLiteral("unmark ") + markText);
+        return static_cast<int>(marks.removeAll(markText));
+    }
     bool edited() override { return userEdited; }
     void clearEdited() override
     {
@@ -107,6 +143,9 @@ public:
     std::function<void()> onWaitForLoad;
     // Whether the user has changed the page's text.
     bool userEdited = false;
+    // The texts of the check's marks, and which one is under any point.
+    QStringList marks;
+    int markUnderPoint = -1;
 
 private:
     void record(const QString& call)

@@ -1,0 +1,88 @@
+// Suggestions for a rejected syllable: the complete syllables of the model
+// that a typist most likely meant.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checker/syllable_counts.h"
+
+namespace quillem {
+
+// The ranking's parameters, natural logarithms of probabilities. The
+// defaults were tuned on generated typos (see bench/suggest_eval.cpp).
+struct SuggestWeights {
+    // Channel: how likely the text holds the typed string given the intended
+    // syllable, per edit.
+    double SubjoinedSwap = -2.6;  // a letter typed as its subjoined form or back
+    double VowelSwap = -2.6;      // one vowel sign for another
+    double NeighbourKey = -3.6;   // the unit of a neighbouring key, same level
+    double Substitute = -6.0;     // any other unit for another
+    double Doubled = -2.8;        // a unit typed twice
+    double Extra = -5.6;          // any other unit too many
+    double Missing = -4.2;        // a unit left out
+    double Swap = -4.0;           // two neighbouring units in the wrong order
+    // Source: counts, and the pseudo-count of a complete syllable never seen.
+    double Floor = 0.3;
+    // Context: the weight of the syllables before and after, and the
+    // pseudo-count that pulls a pair's estimate toward the single count.
+    double Context = 1.0;
+    double ContextPrior = 8.0;
+};
+
+struct Suggestion {
+    std::u16string Syllable;
+    double Score = 0;  // log-probability, up to a constant of the query
+    int Edits = 0;     // 1 or 2
+};
+
+class Suggester {
+public:
+    // automaton and counts must outlive the suggester (the built-in ones
+    // live as long as the program).
+    explicit Suggester(const SyllableAutomaton& automaton = BuiltInAutomaton(),
+                       const SyllableCounts& counts = BuiltInCounts(), const SuggestWeights& weights = {});
+
+    // At most count complete syllables for the rejected run, most likely
+    // first; before and after are the syllables around it in the same phrase
+    // (empty when unknown). Syllables one edit away come first; two edits
+    // away only when one edit gives fewer than count. Equal scores are
+    // ordered by code units, so the answer depends on the arguments alone.
+    // Safe to call from many threads at once. Throws std::bad_alloc only.
+    std::vector<std::u16string> Suggest(std::u16string_view run, std::u16string_view before,
+                                        std::u16string_view after, std::size_t count) const;
+    // The same, with each suggestion's score and edit count.
+    std::vector<Suggestion> Rank(std::u16string_view run, std::u16string_view before,
+                                 std::u16string_view after, std::size_t count) const;
+
+    // The longest complete syllable; longer runs are more than two edits away.
+    std::size_t MaxLength() const noexcept { return FMaxLength; }
+
+private:
+    struct Search;
+    void Walk(Search& search, std::size_t at, std::uint16_t state, int edits, double channel) const;
+    double Substitution(char16_t intended, char16_t typed) const noexcept;
+    double Extra(std::u16string_view run, std::size_t at) const noexcept;
+    double Source(std::ptrdiff_t syllable) const noexcept;
+
+    const SyllableAutomaton& FAutomaton;
+    const SyllableCounts& FCounts;
+    SuggestWeights FWeights;
+    std::vector<char16_t> FLive;          // per state, the units that keep it alive
+    std::vector<std::uint32_t> FLiveStarts;
+    std::size_t FMaxLength = 0;
+    double FLogTotal = 0;                 // of the counts and the floors
+};
+
+// True when typed is what a slip of the Tibetan keyboard layout (the
+// standard one, as X11's "cn(tib)") gives instead of intended: a
+// neighbouring key at the same level.
+bool AreNeighbourKeys(char16_t intended, char16_t typed) noexcept;
+// True for a letter and its subjoined form (U+0F40..U+0F6C, U+0F90..U+0FBC).
+bool AreSubjoinedTwins(char16_t a, char16_t b) noexcept;
+// True for the vowel signs ཱ ི ུ ེ ོ and their neighbours in the block.
+bool IsVowelSign(char16_t unit) noexcept;
+
+}  // namespace quillem

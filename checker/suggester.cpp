@@ -96,13 +96,30 @@ bool AreSubjoinedTwins(char16_t a, char16_t b) noexcept {
 
 bool IsVowelSign(char16_t unit) noexcept { return unit >= 0x0F71 && unit <= 0x0F7D; }
 
+constexpr std::uint32_t kNoEnd = 0xFFFFFFFF;
+
+// A way to finish a syllable from some point of the run: the complete
+// syllables that sort before it from there, and the edits' log-probability.
+struct Suggester::Ending {
+    std::uint32_t Rank;
+    float Channel;
+};
+
 // One query's working state; lives on the caller's stack, so concurrent
-// queries share nothing.
+// queries share nothing. Positions run from 0 to the run's size, states
+// from 0 to the automaton's count: a table of (size + 1) * states.
 struct Suggester::Search {
     std::u16string_view Run;
-    int Budget = 1;
-    std::u16string Built;
-    std::vector<std::tuple<std::u16string, int, double>> Found;  // syllable, edits, channel
+    std::size_t States = 0;
+    // Per position and state: the rank added by reading the rest of the run
+    // unchanged to a complete syllable, or kNoEnd.
+    std::vector<std::uint32_t> Tails;
+    // Per position and state: the endings with exactly one edit in the rest
+    // of the run, as a range of Endings, computed when first needed.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> OneEdit;
+    std::vector<std::uint8_t> OneEditKnown;
+    std::vector<Ending> Endings;
+    std::vector<Ending> Found;  // whole candidates: absolute ranks
 };
 
 Suggester::Suggester(const SyllableAutomaton& automaton, const SyllableCounts& counts, const SuggestWeights& weights)
@@ -118,29 +135,80 @@ Suggester::Suggester(const SyllableAutomaton& automaton, const SyllableCounts& c
     }
     FLiveStarts[states] = static_cast<std::uint32_t>(FLive.size());
 
-    // The automaton has no cycle: follow it level by level, counting the
-    // complete strings and noting the longest.
-    std::vector<double> paths(states, 0.0);
-    double complete = 0;
-    if (states > 1) paths[1] = 1;
-    for (std::size_t length = 0; states > 1; ++length) {
-        std::vector<double> next(states, 0.0);
-        bool alive = false;
-        for (std::size_t state = 1; state < states; ++state) {
-            if (paths[state] == 0) continue;
-            if (FAutomaton.Complete[state] != 0) {
-                complete += paths[state];
-                FMaxLength = length;
-            }
-            for (std::uint32_t i = FLiveStarts[state]; i < FLiveStarts[state + 1]; ++i) {
-                next[FAutomaton.Step(static_cast<std::uint16_t>(state), FLive[i])] += paths[state];
-                alive = true;
-            }
+    // The automaton has no cycle, so a depth-first pass settles each state
+    // after its successors; it also finds the longest complete syllable.
+    FBelow.assign(states, 0);
+    FOffsets.assign(states * FAutomaton.Width, 0);
+    std::vector<std::uint8_t> done(states, 0);
+    std::vector<std::size_t> height(states, 0);  // the longest complete string from a state
+    const auto settle = [&](const auto& self, std::uint16_t state) -> void {
+        if (done[state] != 0) return;
+        done[state] = 1;
+        std::uint32_t below = FAutomaton.Complete[state];
+        for (std::uint32_t i = FLiveStarts[state]; i < FLiveStarts[state + 1]; ++i) {
+            const std::uint16_t next = FAutomaton.Step(state, FLive[i]);
+            self(self, next);
+            FOffsets[state * FAutomaton.Width + (FLive[i] - FAutomaton.First)] = below;
+            below += FBelow[next];
+            if (FBelow[next] != 0) height[state] = std::max(height[state], height[next] + 1);
         }
-        if (!alive) break;
-        paths.swap(next);
+        FBelow[state] = below;
+    };
+    if (states > 1) settle(settle, 1);
+    const std::uint32_t complete = states > 1 ? FBelow[1] : 0;
+    FMaxLength = states > 1 ? height[1] : 0;
+
+    FTotal = static_cast<double>(FCounts.Total) + FWeights.Floor * complete;
+    FUnseenSource = std::log(FWeights.Floor / FTotal);
+    FSource.resize(FCounts.Size());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> counted;  // rank, number
+    for (std::size_t i = 0; i < FCounts.Size(); ++i) {
+        FSource[i] = std::log((FCounts.Counts[i] + FWeights.Floor) / FTotal);
+        const std::u16string_view syllable = FCounts.Syllable(i);
+        if (FAutomaton.IsComplete(syllable)) counted.emplace_back(RankOf(syllable), static_cast<std::uint32_t>(i));
     }
-    FLogTotal = std::log(static_cast<double>(FCounts.Total) + FWeights.Floor * complete);
+    std::sort(counted.begin(), counted.end());
+    FCountedBefore.assign(std::size_t{complete} + 1, 0);
+    for (const auto& [rank, number] : counted) {
+        ++FCountedBefore[rank + 1];
+        FCountedIndex.push_back(number);
+    }
+    for (std::size_t rank = 1; rank <= complete; ++rank) FCountedBefore[rank] += FCountedBefore[rank - 1];
+
+    // Substitution costs as a table: the walk asks for them in its inner loop.
+    FSubstitution.resize(FAutomaton.Width * (kBlockLast - kBlockFirst + 1));
+    for (std::size_t column = 0; column < FAutomaton.Width; ++column)
+        for (char16_t typed = kBlockFirst; typed <= kBlockLast; ++typed)
+            FSubstitution[column * (kBlockLast - kBlockFirst + 1) + (typed - kBlockFirst)] =
+                static_cast<float>(Substitution(static_cast<char16_t>(FAutomaton.First + column), typed));
+}
+
+std::uint32_t Suggester::RankOf(std::u16string_view syllable) const noexcept {
+    std::uint32_t rank = 0;
+    std::uint16_t state = 1;
+    for (char16_t unit : syllable) {
+        rank += Offset(state, unit);
+        state = FAutomaton.Step(state, unit);
+    }
+    return rank;
+}
+
+std::u16string Suggester::SyllableAt(std::uint32_t rank) const {
+    std::u16string syllable;
+    std::uint16_t state = 1;
+    while (FAutomaton.Complete[state] == 0 || rank > 0) {
+        rank -= FAutomaton.Complete[state];
+        for (std::uint32_t i = FLiveStarts[state]; i < FLiveStarts[state + 1]; ++i) {
+            const std::uint16_t next = FAutomaton.Step(state, FLive[i]);
+            if (rank < FBelow[next]) {
+                syllable.push_back(FLive[i]);
+                state = next;
+                break;
+            }
+            rank -= FBelow[next];
+        }
+    }
+    return syllable;
 }
 
 double Suggester::Substitution(char16_t intended, char16_t typed) const noexcept {
@@ -155,54 +223,108 @@ double Suggester::Extra(std::u16string_view run, std::size_t at) const noexcept 
     return doubled ? FWeights.Doubled : FWeights.Extra;
 }
 
-double Suggester::Source(std::ptrdiff_t syllable) const noexcept {
-    const double count = syllable < 0 ? 0.0 : FCounts.Counts[static_cast<std::size_t>(syllable)];
-    return std::log(count + FWeights.Floor) - FLogTotal;
+void Suggester::PrepareTails(Search& search) const {
+    const std::size_t size = search.Run.size();
+    search.Tails.assign((size + 1) * search.States, kNoEnd);
+    for (std::size_t state = 1; state < search.States; ++state)
+        if (FAutomaton.Complete[state] != 0) search.Tails[size * search.States + state] = 0;
+    for (std::size_t at = size; at-- > 0;) {
+        const char16_t unit = search.Run[at];
+        for (std::size_t state = 1; state < search.States; ++state) {
+            const std::uint16_t next = FAutomaton.Step(static_cast<std::uint16_t>(state), unit);
+            const std::uint32_t rest = next == 0 ? kNoEnd : search.Tails[(at + 1) * search.States + next];
+            if (rest != kNoEnd) search.Tails[at * search.States + state] = Offset(static_cast<std::uint16_t>(state), unit) + rest;
+        }
+    }
+    search.OneEdit.assign((size + 1) * search.States, {0, 0});
+    search.OneEditKnown.assign((size + 1) * search.States, 0);
 }
 
-// Reads the run from at on, in automaton state, with edits still allowed;
-// Built holds the candidate so far. Every branch keeps the state alive, so
-// the work is bounded by the accepted strings near the run.
-void Suggester::Walk(Search& search, std::size_t at, std::uint16_t state, int edits, double channel) const {
+std::uint32_t Suggester::Tail(const Search& search, std::size_t at, std::uint16_t state) const noexcept {
+    return state == 0 ? kNoEnd : search.Tails[at * search.States + state];
+}
+
+// The endings from state at position at with exactly one edit: the edit at
+// at, or the unit at at read unchanged and the edit further on. Each is
+// computed once per query; the two-edit search reuses them from every
+// first edit that leads to the same state and position.
+std::pair<std::uint32_t, std::uint32_t> Suggester::OneEdit(Search& search, std::size_t at, std::uint16_t state) const {
+    const std::size_t key = at * search.States + state;
+    if (state == 0) return {0, 0};
+    if (search.OneEditKnown[key] != 0) return search.OneEdit[key];
     const std::u16string_view run = search.Run;
-    // The rest of the run must fit into a syllable, deletions helping.
-    if (run.size() - at + search.Built.size() > FMaxLength + static_cast<std::size_t>(edits)) return;
+    const char16_t typed = at < run.size() ? run[at] : char16_t{0};
+    // The ending read unchanged from the next unit, settled first so that
+    // this state's endings lie together.
+    const std::uint16_t kept = at < run.size() ? FAutomaton.Step(state, typed) : std::uint16_t{0};
+    const auto later = kept == 0 ? std::pair<std::uint32_t, std::uint32_t>{0, 0} : OneEdit(search, at + 1, kept);
+
+    std::vector<Ending>& endings = search.Endings;
+    const auto begin = static_cast<std::uint32_t>(endings.size());
+    const auto add = [&](std::uint32_t rank, std::uint32_t tail, double channel) {
+        if (tail != kNoEnd) endings.push_back({rank + tail, static_cast<float>(channel)});
+    };
     const auto live = std::span(FLive).subspan(FLiveStarts[state], FLiveStarts[state + 1] - FLiveStarts[state]);
-    if (edits > 0) {
-        for (char16_t unit : live) {  // the typist left unit out
-            search.Built.push_back(unit);
-            Walk(search, at, FAutomaton.Step(state, unit), edits - 1, channel + FWeights.Missing);
-            search.Built.pop_back();
+    for (char16_t unit : live)  // the typist left unit out
+        add(Offset(state, unit), Tail(search, at, FAutomaton.Step(state, unit)), FWeights.Missing);
+    if (at < run.size()) {
+        add(0, Tail(search, at + 1, state), Extra(run, at));  // one unit too many
+        const bool inBlock = typed >= kBlockFirst && typed <= kBlockLast;
+        constexpr std::size_t kStride = kBlockLast - kBlockFirst + 1;
+        const float* costs = FSubstitution.data() + (inBlock ? typed - kBlockFirst : 0);
+        for (char16_t unit : live)  // unit meant, typed typed
+            if (unit != typed)
+                add(Offset(state, unit), Tail(search, at + 1, FAutomaton.Step(state, unit)),
+                    inBlock ? costs[(unit - FAutomaton.First) * kStride] : FWeights.Substitute);
+        if (at + 1 < run.size() && run[at + 1] != typed) {  // two units swapped
+            const std::uint16_t first = FAutomaton.Step(state, run[at + 1]);
+            const std::uint16_t second = first == 0 ? std::uint16_t{0} : FAutomaton.Step(first, typed);
+            if (second != 0) add(Offset(state, run[at + 1]) + Offset(first, typed), Tail(search, at + 2, second), FWeights.Swap);
+        }
+        const std::uint32_t offset = kept == 0 ? 0 : Offset(state, typed);
+        for (std::uint32_t i = later.first; i < later.second; ++i) {
+            const Ending ending = endings[i];
+            endings.push_back({offset + ending.Rank, ending.Channel});
         }
     }
-    if (at == run.size()) {
-        if (FAutomaton.Complete[state] != 0 && edits < search.Budget)
-            search.Found.emplace_back(search.Built, search.Budget - edits, channel);
-        return;
-    }
-    const char16_t typed = run[at];
-    if (const std::uint16_t next = FAutomaton.Step(state, typed); next != 0) {
-        search.Built.push_back(typed);
-        Walk(search, at + 1, next, edits, channel);
-        search.Built.pop_back();
-    }
-    if (edits == 0) return;
-    Walk(search, at + 1, state, edits - 1, channel + Extra(run, at));  // one unit too many
-    for (char16_t unit : live) {  // unit meant, typed typed
-        if (unit == typed) continue;
-        search.Built.push_back(unit);
-        Walk(search, at + 1, FAutomaton.Step(state, unit), edits - 1, channel + Substitution(unit, typed));
-        search.Built.pop_back();
-    }
-    if (at + 1 < run.size() && run[at + 1] != typed) {  // two units swapped
-        const std::uint16_t first = FAutomaton.Step(state, run[at + 1]);
-        const std::uint16_t second = first == 0 ? std::uint16_t{0} : FAutomaton.Step(first, typed);
-        if (second != 0) {
-            search.Built.push_back(run[at + 1]);
-            search.Built.push_back(typed);
-            Walk(search, at + 2, second, edits - 1, channel + FWeights.Swap);
-            search.Built.resize(search.Built.size() - 2);
+    search.OneEditKnown[key] = 1;
+    return search.OneEdit[key] = {begin, static_cast<std::uint32_t>(endings.size())};
+}
+
+// Candidates two edits away: along the run read unchanged, every first edit,
+// followed by the endings with one edit after it. Only syllables seen in
+// text are kept, and a first edit is followed only where one could be.
+void Suggester::TwoEdits(Search& search) const {
+    const std::u16string_view run = search.Run;
+    std::uint16_t state = 1;
+    std::uint32_t rank = 0;
+    const auto follow = [&](std::uint32_t base, std::size_t at, std::uint16_t next, double channel) {
+        if (next == 0 || !AnyCounted(base, FBelow[next])) return;
+        const auto [begin, end] = OneEdit(search, at, next);
+        for (std::uint32_t i = begin; i < end; ++i) {
+            const Ending ending = search.Endings[i];
+            if (AnyCounted(base + ending.Rank, 1))
+                search.Found.push_back({base + ending.Rank, static_cast<float>(channel + ending.Channel)});
         }
+    };
+    for (std::size_t at = 0;; ++at) {
+        const auto live = std::span(FLive).subspan(FLiveStarts[state], FLiveStarts[state + 1] - FLiveStarts[state]);
+        for (char16_t unit : live)
+            follow(rank + Offset(state, unit), at, FAutomaton.Step(state, unit), FWeights.Missing);
+        if (at == run.size()) break;
+        const char16_t typed = run[at];
+        follow(rank, at + 1, state, Extra(run, at));
+        for (char16_t unit : live)
+            if (unit != typed) follow(rank + Offset(state, unit), at + 1, FAutomaton.Step(state, unit), Substitution(unit, typed));
+        if (at + 1 < run.size() && run[at + 1] != typed) {
+            const std::uint16_t first = FAutomaton.Step(state, run[at + 1]);
+            const std::uint16_t second = first == 0 ? std::uint16_t{0} : FAutomaton.Step(first, typed);
+            if (second != 0) follow(rank + Offset(state, run[at + 1]) + Offset(first, typed), at + 2, second, FWeights.Swap);
+        }
+        const std::uint16_t next = FAutomaton.Step(state, typed);
+        if (next == 0) break;
+        rank += Offset(state, typed);
+        state = next;
     }
 }
 
@@ -213,48 +335,64 @@ std::vector<Suggestion> Suggester::Rank(std::u16string_view run, std::u16string_
     const std::ptrdiff_t previous = before.empty() ? -1 : FCounts.Find(before);
     const std::ptrdiff_t following = after.empty() ? -1 : FCounts.Find(after);
     const double beta = FWeights.ContextPrior;
+    // A syllable never counted has no pairs: its context is the same for all.
+    double unseenContext = 0;
+    if (previous >= 0) unseenContext += std::log(beta / (FCounts.Counts[static_cast<std::size_t>(previous)] + beta));
+    if (following >= 0) unseenContext += FSource[static_cast<std::size_t>(following)];
 
+    // Two edits shorten a run by two units at most.
+    if (run.size() > FMaxLength + 2) return ranked;
     Search search;
     search.Run = run;
-    search.Built.reserve(FMaxLength + 2);
+    search.States = FAutomaton.StateCount();
+    PrepareTails(search);
+    const std::uint32_t itself = FAutomaton.IsComplete(run) ? RankOf(run) : kNoEnd;
+    std::vector<std::uint32_t> offered;  // ranks found one edit away
+    std::vector<std::pair<double, std::uint32_t>> scored;  // score, rank
     for (int budget = 1; budget <= 2 && ranked.size() < count; ++budget) {
-        search.Budget = budget;
         search.Found.clear();
-        Walk(search, 0, 1, budget, 0.0);
+        if (budget == 1) {
+            const auto [begin, end] = OneEdit(search, 0, 1);
+            search.Found.assign(search.Endings.begin() + begin, search.Endings.begin() + end);
+        } else {
+            TwoEdits(search);
+        }
         // One candidate may be reached along several edit paths: keep the
-        // fewest edits, then the likeliest.
-        std::sort(search.Found.begin(), search.Found.end(), [](const auto& a, const auto& b) {
-            const auto& [aSyllable, aEdits, aChannel] = a;
-            const auto& [bSyllable, bEdits, bChannel] = b;
-            if (aSyllable != bSyllable) return aSyllable < bSyllable;
-            if (aEdits != bEdits) return aEdits < bEdits;
-            return aChannel > bChannel;
+        // likeliest.
+        std::sort(search.Found.begin(), search.Found.end(), [](const Ending& a, const Ending& b) {
+            return a.Rank != b.Rank ? a.Rank < b.Rank : a.Channel > b.Channel;
         });
-        const std::size_t firstNew = ranked.size();
+        scored.clear();
         for (std::size_t i = 0; i < search.Found.size(); ++i) {
-            const auto& [syllable, edits, channel] = search.Found[i];
-            if (i > 0 && std::get<0>(search.Found[i - 1]) == syllable) continue;
-            if (edits != budget) continue;  // found with fewer edits before
-            const std::ptrdiff_t index = FCounts.Find(syllable);
-            const double source = Source(index);
+            const Ending& found = search.Found[i];
+            if (i > 0 && search.Found[i - 1].Rank == found.Rank) continue;
+            if (found.Rank == itself || std::binary_search(offered.begin(), offered.end(), found.Rank)) continue;
+            if (budget == 1) offered.push_back(found.Rank);
+            if (!AnyCounted(found.Rank, 1)) {
+                scored.emplace_back(found.Channel + FUnseenSource + FWeights.Context * unseenContext, found.Rank);
+                continue;
+            }
+            const std::size_t index = FCountedIndex[FCountedBefore[found.Rank]];
+            const double source = FSource[index];
             double context = 0;
             if (previous >= 0) {
-                const double pair = index < 0 ? 0.0 : FCounts.PairCount(static_cast<std::size_t>(previous), static_cast<std::size_t>(index));
-                const double single = FCounts.Counts[static_cast<std::size_t>(previous)];
-                context += std::log((pair + beta * std::exp(source)) / (single + beta)) - source;
+                const auto first = static_cast<std::size_t>(previous);
+                const double probability = (FCounts.Counts[index] + FWeights.Floor) / FTotal;
+                context += std::log((FCounts.PairCount(first, index) + beta * probability) / (FCounts.Counts[first] + beta)) - source;
             }
             if (following >= 0) {
-                const double pair = index < 0 ? 0.0 : FCounts.PairCount(static_cast<std::size_t>(index), static_cast<std::size_t>(following));
-                const double single = index < 0 ? 0.0 : FCounts.Counts[static_cast<std::size_t>(index)];
-                context += std::log((pair + beta * std::exp(Source(following))) / (single + beta));
+                const auto second = static_cast<std::size_t>(following);
+                const double probability = (FCounts.Counts[second] + FWeights.Floor) / FTotal;
+                context += std::log((FCounts.PairCount(index, second) + beta * probability) / (FCounts.Counts[index] + beta));
             }
-            ranked.push_back({syllable, channel + source + FWeights.Context * context, budget});
+            scored.emplace_back(found.Channel + source + FWeights.Context * context, found.Rank);
         }
-        std::sort(ranked.begin() + static_cast<std::ptrdiff_t>(firstNew), ranked.end(), [](const Suggestion& a, const Suggestion& b) {
-            return a.Score != b.Score ? a.Score > b.Score : a.Syllable < b.Syllable;
-        });
+        // Ranks follow code unit order, so equal scores go by the syllables.
+        const std::size_t keep = std::min(scored.size(), count - ranked.size());
+        std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep), scored.end(),
+                          [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+        for (std::size_t i = 0; i < keep; ++i) ranked.push_back({SyllableAt(scored[i].second), scored[i].first, budget});
     }
-    if (ranked.size() > count) ranked.resize(count);
     return ranked;
 }
 

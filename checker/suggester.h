@@ -48,7 +48,8 @@ public:
     // At most count complete syllables for the rejected run, most likely
     // first; before and after are the syllables around it in the same phrase
     // (empty when unknown). Syllables one edit away come first; two edits
-    // away only when one edit gives fewer than count. Equal scores are
+    // away, and only syllables seen in text, when one edit gives fewer than
+    // count. Equal scores are
     // ordered by code units, so the answer depends on the arguments alone.
     // Safe to call from many threads at once. Throws std::bad_alloc only.
     std::vector<std::u16string> Suggest(std::u16string_view run, std::u16string_view before,
@@ -62,18 +63,40 @@ public:
 
 private:
     struct Search;
-    void Walk(Search& search, std::size_t at, std::uint16_t state, int edits, double channel) const;
+    struct Ending;
+    void PrepareTails(Search& search) const;
+    std::uint32_t Tail(const Search& search, std::size_t at, std::uint16_t state) const noexcept;
+    std::pair<std::uint32_t, std::uint32_t> OneEdit(Search& search, std::size_t at, std::uint16_t state) const;
+    void TwoEdits(Search& search) const;
     double Substitution(char16_t intended, char16_t typed) const noexcept;
     double Extra(std::u16string_view run, std::size_t at) const noexcept;
-    double Source(std::ptrdiff_t syllable) const noexcept;
+    std::uint32_t Offset(std::uint16_t state, char16_t unit) const noexcept {
+        return FOffsets[state * FAutomaton.Width + (unit - FAutomaton.First)];
+    }
+    std::uint32_t RankOf(std::u16string_view syllable) const noexcept;
+    // True when a counted syllable has a rank in [rank, rank + size).
+    bool AnyCounted(std::uint32_t rank, std::uint32_t size) const noexcept {
+        return FCountedBefore[rank + size] != FCountedBefore[rank];
+    }
+    std::u16string SyllableAt(std::uint32_t rank) const;
 
     const SyllableAutomaton& FAutomaton;
     const SyllableCounts& FCounts;
     SuggestWeights FWeights;
-    std::vector<char16_t> FLive;          // per state, the units that keep it alive
+    std::vector<char16_t> FLive;  // per state, the units that keep it alive, ascending
     std::vector<std::uint32_t> FLiveStarts;
+    // Complete syllables are numbered by their rank in code unit order: a
+    // walk adds up, per step, the complete strings that sort before it, so a
+    // candidate is known by a number and no string is compared.
+    std::vector<std::uint32_t> FBelow;    // per state, the complete strings from it
+    std::vector<std::uint32_t> FOffsets;  // per state and column, those sorting before the step
+    std::vector<std::uint32_t> FCountedBefore;  // per rank, the counted syllables before it
+    std::vector<std::uint32_t> FCountedIndex;   // the counted syllables' numbers, in rank order
+    std::vector<float> FSubstitution;           // per column meant and unit typed in the block
+    std::vector<double> FSource;          // per counted syllable, log of its probability
+    double FUnseenSource = 0;             // the same for a syllable never counted
+    double FTotal = 0;                    // the counts and the floors
     std::size_t FMaxLength = 0;
-    double FLogTotal = 0;                 // of the counts and the floors
 };
 
 // True when typed is what a slip of the Tibetan keyboard layout (the

@@ -36,6 +36,7 @@ struct Suggestion {
     std::u16string Syllable;
     double Score = 0;  // log-probability, up to a constant of the query
     int Edits = 0;     // 1 or 2
+    friend bool operator==(const Suggestion&, const Suggestion&) = default;
 };
 
 class Suggester {

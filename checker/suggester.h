@@ -12,23 +12,24 @@
 namespace quillem {
 
 // The ranking's parameters, natural logarithms of probabilities. The
-// defaults were tuned on generated typos (see bench/suggest_eval.cpp).
+// defaults were tuned on generated typos held out from the counts
+// (bench/suggest_eval --tune); the ranking is flat around them.
 struct SuggestWeights {
     // Channel: how likely the text holds the typed string given the intended
     // syllable, per edit.
-    double SubjoinedSwap = -2.6;  // a letter typed as its subjoined form or back
-    double VowelSwap = -2.6;      // one vowel sign for another
-    double NeighbourKey = -3.6;   // the unit of a neighbouring key, same level
-    double Substitute = -6.0;     // any other unit for another
-    double Doubled = -2.8;        // a unit typed twice
-    double Extra = -5.6;          // any other unit too many
-    double Missing = -4.2;        // a unit left out
-    double Swap = -4.0;           // two neighbouring units in the wrong order
+    double SubjoinedSwap = -5.6;  // a letter typed as its subjoined form or back
+    double VowelSwap = -1.6;      // one vowel sign for another
+    double NeighbourKey = -5.35;  // the unit of a neighbouring key, same level
+    double Substitute = -7.75;    // any other unit for another
+    double Doubled = -5.8;        // a unit typed twice
+    double Extra = -7.1;          // any other unit too many
+    double Missing = -3.95;       // a unit left out
+    double Swap = -3.0;           // two neighbouring units in the wrong order
     // Source: counts, and the pseudo-count of a complete syllable never seen.
     double Floor = 0.3;
     // Context: the weight of the syllables before and after, and the
     // pseudo-count that pulls a pair's estimate toward the single count.
-    double Context = 1.0;
+    double Context = 1.19;
     double ContextPrior = 8.0;
 };
 

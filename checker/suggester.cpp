@@ -64,6 +64,7 @@ struct KeyPlace {
 
 constexpr char16_t kBlockFirst = 0x0F40;
 constexpr char16_t kBlockLast = 0x0FBC;
+constexpr std::size_t kBlockSize = kBlockLast - kBlockFirst + 1;
 
 constexpr std::array<KeyPlace, kBlockLast - kBlockFirst + 1> kKeyPlaces = [] {
     std::array<KeyPlace, kBlockLast - kBlockFirst + 1> places{};
@@ -160,27 +161,30 @@ Suggester::Suggester(const SyllableAutomaton& automaton, const SyllableCounts& c
 
     FTotal = static_cast<double>(FCounts.Total) + FWeights.Floor * complete;
     FUnseenSource = std::log(FWeights.Floor / FTotal);
-    FSource.resize(FCounts.Size());
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> counted;  // rank, number
+    // The counts come in code unit order, which is rank order.
+    FCountedBits.assign(complete / 64 + 1, 0);
+    FCountedWords.assign(FCountedBits.size(), 0);
     for (std::size_t i = 0; i < FCounts.Size(); ++i) {
-        FSource[i] = std::log((FCounts.Counts[i] + FWeights.Floor) / FTotal);
         const std::u16string_view syllable = FCounts.Syllable(i);
-        if (FAutomaton.IsComplete(syllable)) counted.emplace_back(RankOf(syllable), static_cast<std::uint32_t>(i));
+        if (!FAutomaton.IsComplete(syllable)) continue;
+        const std::uint32_t rank = RankOf(syllable);
+        FCountedBits[rank >> 6] |= std::uint64_t{1} << (rank & 63);
+        FCountedIndex.push_back(static_cast<std::uint32_t>(i));
     }
-    std::sort(counted.begin(), counted.end());
-    FCountedBefore.assign(std::size_t{complete} + 1, 0);
-    for (const auto& [rank, number] : counted) {
-        ++FCountedBefore[rank + 1];
-        FCountedIndex.push_back(number);
-    }
-    for (std::size_t rank = 1; rank <= complete; ++rank) FCountedBefore[rank] += FCountedBefore[rank - 1];
+    for (std::size_t word = 1; word < FCountedBits.size(); ++word)
+        FCountedWords[word] = FCountedWords[word - 1] + static_cast<std::uint32_t>(std::popcount(FCountedBits[word - 1]));
 
-    // Substitution costs as a table: the walk asks for them in its inner loop.
-    FSubstitution.resize(FAutomaton.Width * (kBlockLast - kBlockFirst + 1));
+    // Substitution costs as a table: the search asks for them in its inner
+    // loop.
+    FSubstitution.resize(FAutomaton.Width * kBlockSize);
     for (std::size_t column = 0; column < FAutomaton.Width; ++column)
         for (char16_t typed = kBlockFirst; typed <= kBlockLast; ++typed)
-            FSubstitution[column * (kBlockLast - kBlockFirst + 1) + (typed - kBlockFirst)] =
+            FSubstitution[column * kBlockSize + (typed - kBlockFirst)] =
                 static_cast<float>(Substitution(static_cast<char16_t>(FAutomaton.First + column), typed));
+}
+
+double Suggester::Source(std::size_t counted) const noexcept {
+    return std::log((FCounts.Counts[counted] + FWeights.Floor) / FTotal);
 }
 
 std::uint32_t Suggester::RankOf(std::u16string_view syllable) const noexcept {
@@ -270,12 +274,11 @@ std::pair<std::uint32_t, std::uint32_t> Suggester::OneEdit(Search& search, std::
     if (at < run.size()) {
         add(0, Tail(search, at + 1, state), Extra(run, at));  // one unit too many
         const bool inBlock = typed >= kBlockFirst && typed <= kBlockLast;
-        constexpr std::size_t kStride = kBlockLast - kBlockFirst + 1;
         const float* costs = FSubstitution.data() + (inBlock ? typed - kBlockFirst : 0);
         for (char16_t unit : live)  // unit meant, typed typed
             if (unit != typed)
                 add(Offset(state, unit), Tail(search, at + 1, FAutomaton.Step(state, unit)),
-                    inBlock ? costs[(unit - FAutomaton.First) * kStride] : FWeights.Substitute);
+                    inBlock ? costs[(unit - FAutomaton.First) * kBlockSize] : FWeights.Substitute);
         if (at + 1 < run.size() && run[at + 1] != typed) {  // two units swapped
             const std::uint16_t first = FAutomaton.Step(state, run[at + 1]);
             const std::uint16_t second = first == 0 ? std::uint16_t{0} : FAutomaton.Step(first, typed);
@@ -334,11 +337,31 @@ std::vector<Suggestion> Suggester::Rank(std::u16string_view run, std::u16string_
     if (count == 0 || FAutomaton.StateCount() < 2) return ranked;
     const std::ptrdiff_t previous = before.empty() ? -1 : FCounts.Find(before);
     const std::ptrdiff_t following = after.empty() ? -1 : FCounts.Find(after);
+    // Per query: log P(c | before) = log((n(before, c) + beta P(c)) / (n(before) + beta)),
+    // log P(after | c) = log((n(c, after) + beta P(after)) / (n(c) + beta)),
+    // each read for a candidate c as a change from log P(c).
     const double beta = FWeights.ContextPrior;
+    const double logBeta = std::log(beta);
+    const double logBefore = previous < 0 ? 0.0 : std::log(FCounts.Counts[static_cast<std::size_t>(previous)] + beta);
+    const double betaAfter = following < 0 ? 0.0 : beta * (FCounts.Counts[static_cast<std::size_t>(following)] + FWeights.Floor) / FTotal;
+    const double logBetaAfter = following < 0 ? 0.0 : std::log(betaAfter);
     // A syllable never counted has no pairs: its context is the same for all.
     double unseenContext = 0;
-    if (previous >= 0) unseenContext += std::log(beta / (FCounts.Counts[static_cast<std::size_t>(previous)] + beta));
-    if (following >= 0) unseenContext += FSource[static_cast<std::size_t>(following)];
+    if (previous >= 0) unseenContext += logBeta - logBefore;
+    if (following >= 0) unseenContext += logBetaAfter - logBeta;
+    const auto context = [&](std::size_t index, double source) {
+        double sum = 0;
+        if (previous >= 0) {
+            const double pair = FCounts.PairCount(static_cast<std::size_t>(previous), index);
+            sum += pair == 0 ? logBeta - logBefore
+                             : std::log(pair + beta * (FCounts.Counts[index] + FWeights.Floor) / FTotal) - logBefore - source;
+        }
+        if (following >= 0) {
+            const double pair = FCounts.PairCount(index, static_cast<std::size_t>(following));
+            sum += (pair == 0 ? logBetaAfter : std::log(pair + betaAfter)) - std::log(FCounts.Counts[index] + beta);
+        }
+        return sum;
+    };
 
     // Two edits shorten a run by two units at most.
     if (run.size() > FMaxLength + 2) return ranked;
@@ -348,7 +371,15 @@ std::vector<Suggestion> Suggester::Rank(std::u16string_view run, std::u16string_
     PrepareTails(search);
     const std::uint32_t itself = FAutomaton.IsComplete(run) ? RankOf(run) : kNoEnd;
     std::vector<std::uint32_t> offered;  // ranks found one edit away
-    std::vector<std::pair<double, std::uint32_t>> scored;  // score, rank
+    struct Scored {
+        double Score;
+        std::uint32_t Rank;
+        std::int32_t Counted;  // the syllable's number in the counts, or -1
+    };
+    // Higher scores first; ranks follow code unit order, so equal scores go
+    // by the syllables.
+    const auto better = [](const Scored& a, const Scored& b) { return a.Score != b.Score ? a.Score > b.Score : a.Rank < b.Rank; };
+    std::vector<Scored> scored;
     for (int budget = 1; budget <= 2 && ranked.size() < count; ++budget) {
         search.Found.clear();
         if (budget == 1) {
@@ -369,29 +400,26 @@ std::vector<Suggestion> Suggester::Rank(std::u16string_view run, std::u16string_
             if (found.Rank == itself || std::binary_search(offered.begin(), offered.end(), found.Rank)) continue;
             if (budget == 1) offered.push_back(found.Rank);
             if (!AnyCounted(found.Rank, 1)) {
-                scored.emplace_back(found.Channel + FUnseenSource + FWeights.Context * unseenContext, found.Rank);
+                scored.push_back({found.Channel + FUnseenSource + FWeights.Context * unseenContext, found.Rank, -1});
                 continue;
             }
-            const std::size_t index = FCountedIndex[FCountedBefore[found.Rank]];
-            const double source = FSource[index];
-            double context = 0;
-            if (previous >= 0) {
-                const auto first = static_cast<std::size_t>(previous);
-                const double probability = (FCounts.Counts[index] + FWeights.Floor) / FTotal;
-                context += std::log((FCounts.PairCount(first, index) + beta * probability) / (FCounts.Counts[first] + beta)) - source;
-            }
-            if (following >= 0) {
-                const auto second = static_cast<std::size_t>(following);
-                const double probability = (FCounts.Counts[second] + FWeights.Floor) / FTotal;
-                context += std::log((FCounts.PairCount(index, second) + beta * probability) / (FCounts.Counts[index] + beta));
-            }
-            scored.emplace_back(found.Channel + source + FWeights.Context * context, found.Rank);
+            const std::uint32_t index = FCountedIndex[CountedBefore(found.Rank)];
+            scored.push_back({found.Channel + Source(index), found.Rank, static_cast<std::int32_t>(index)});
         }
-        // Ranks follow code unit order, so equal scores go by the syllables.
         const std::size_t keep = std::min(scored.size(), count - ranked.size());
-        std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep), scored.end(),
-                          [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
-        for (std::size_t i = 0; i < keep; ++i) ranked.push_back({SyllableAt(scored[i].second), scored[i].first, budget});
+        // Two edits away, candidates are many and seldom meant: only the
+        // likeliest without context are weighed with it.
+        const std::size_t weighed = budget == 1 ? scored.size() : std::min(scored.size(), std::max<std::size_t>(32, 4 * keep));
+        if (weighed < scored.size())
+            std::nth_element(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(weighed), scored.end(), better);
+        scored.resize(weighed);
+        for (Scored& candidate : scored)
+            if (candidate.Counted >= 0) {
+                const auto index = static_cast<std::size_t>(candidate.Counted);
+                candidate.Score += FWeights.Context * context(index, Source(index));
+            }
+        std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep), scored.end(), better);
+        for (std::size_t i = 0; i < keep; ++i) ranked.push_back({SyllableAt(scored[i].Rank), scored[i].Score, budget});
     }
     return ranked;
 }

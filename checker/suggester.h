@@ -2,6 +2,7 @@
 // that a typist most likely meant.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -76,9 +77,16 @@ private:
         return FOffsets[state * FAutomaton.Width + (unit - FAutomaton.First)];
     }
     std::uint32_t RankOf(std::u16string_view syllable) const noexcept;
+    double Source(std::size_t counted) const noexcept;  // log-probability of a counted syllable
+    // The counted syllables with a rank below rank: a count per 64 ranks,
+    // and a bit per rank.
+    std::uint32_t CountedBefore(std::uint32_t rank) const noexcept {
+        const std::uint64_t below = FCountedBits[rank >> 6] & ((std::uint64_t{1} << (rank & 63)) - 1);
+        return FCountedWords[rank >> 6] + static_cast<std::uint32_t>(std::popcount(below));
+    }
     // True when a counted syllable has a rank in [rank, rank + size).
     bool AnyCounted(std::uint32_t rank, std::uint32_t size) const noexcept {
-        return FCountedBefore[rank + size] != FCountedBefore[rank];
+        return CountedBefore(rank + size) != CountedBefore(rank);
     }
     std::u16string SyllableAt(std::uint32_t rank) const;
 
@@ -92,11 +100,11 @@ private:
     // candidate is known by a number and no string is compared.
     std::vector<std::uint32_t> FBelow;    // per state, the complete strings from it
     std::vector<std::uint32_t> FOffsets;  // per state and column, those sorting before the step
-    std::vector<std::uint32_t> FCountedBefore;  // per rank, the counted syllables before it
+    std::vector<std::uint64_t> FCountedBits;    // per rank, whether it is counted
+    std::vector<std::uint32_t> FCountedWords;   // per 64 ranks, the counted ones before
     std::vector<std::uint32_t> FCountedIndex;   // the counted syllables' numbers, in rank order
     std::vector<float> FSubstitution;           // per column meant and unit typed in the block
-    std::vector<double> FSource;          // per counted syllable, log of its probability
-    double FUnseenSource = 0;             // the same for a syllable never counted
+    double FUnseenSource = 0;                   // log-probability of a syllable never counted
     double FTotal = 0;                    // the counts and the floors
     std::size_t FMaxLength = 0;
 };

@@ -306,7 +306,7 @@ void Suggester::TwoEdits(Search& search) const {
         const auto [begin, end] = OneEdit(search, at, next);
         for (std::uint32_t i = begin; i < end; ++i) {
             const Ending ending = search.Endings[i];
-            if (AnyCounted(base + ending.Rank, 1))
+            if (IsCounted(base + ending.Rank))
                 search.Found.push_back({base + ending.Rank, static_cast<float>(channel + ending.Channel)});
         }
     };
@@ -349,10 +349,18 @@ std::vector<Suggestion> Suggester::Rank(std::u16string_view run, std::u16string_
     double unseenContext = 0;
     if (previous >= 0) unseenContext += logBeta - logBefore;
     if (following >= 0) unseenContext += logBetaAfter - logBeta;
+    // The pairs of the syllable before, walked forward: candidates come in
+    // ascending order.
+    const auto* followersBegin = previous < 0 ? nullptr : FCounts.PairSeconds.data() + FCounts.PairStarts[static_cast<std::size_t>(previous)];
+    const auto* followers = followersBegin;
+    const auto* followersEnd = previous < 0 ? nullptr : FCounts.PairSeconds.data() + FCounts.PairStarts[static_cast<std::size_t>(previous) + 1];
     const auto context = [&](std::size_t index, double source) {
         double sum = 0;
         if (previous >= 0) {
-            const double pair = FCounts.PairCount(static_cast<std::size_t>(previous), index);
+            followers = std::lower_bound(followers, followersEnd, index);
+            const double pair = followers == followersEnd || *followers != index
+                                    ? 0.0
+                                    : PairCodeCount(FCounts.PairCodes[static_cast<std::size_t>(followers - FCounts.PairSeconds.data())]);
             sum += pair == 0 ? logBeta - logBefore
                              : std::log(pair + beta * (FCounts.Counts[index] + FWeights.Floor) / FTotal) - logBefore - source;
         }
@@ -399,7 +407,7 @@ std::vector<Suggestion> Suggester::Rank(std::u16string_view run, std::u16string_
             if (i > 0 && search.Found[i - 1].Rank == found.Rank) continue;
             if (found.Rank == itself || std::binary_search(offered.begin(), offered.end(), found.Rank)) continue;
             if (budget == 1) offered.push_back(found.Rank);
-            if (!AnyCounted(found.Rank, 1)) {
+            if (!IsCounted(found.Rank)) {
                 scored.push_back({found.Channel + FUnseenSource + FWeights.Context * unseenContext, found.Rank, -1});
                 continue;
             }
@@ -413,6 +421,8 @@ std::vector<Suggestion> Suggester::Rank(std::u16string_view run, std::u16string_
         if (weighed < scored.size())
             std::nth_element(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(weighed), scored.end(), better);
         scored.resize(weighed);
+        if (budget > 1) std::sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.Rank < b.Rank; });
+        followers = followersBegin;
         for (Scored& candidate : scored)
             if (candidate.Counted >= 0) {
                 const auto index = static_cast<std::size_t>(candidate.Counted);

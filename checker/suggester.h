@@ -84,6 +84,7 @@ private:
         const std::uint64_t below = FCountedBits[rank >> 6] & ((std::uint64_t{1} << (rank & 63)) - 1);
         return FCountedWords[rank >> 6] + static_cast<std::uint32_t>(std::popcount(below));
     }
+    bool IsCounted(std::uint32_t rank) const noexcept { return (FCountedBits[rank >> 6] >> (rank & 63) & 1) != 0; }
     // True when a counted syllable has a rank in [rank, rank + size).
     bool AnyCounted(std::uint32_t rank, std::uint32_t size) const noexcept {
         return CountedBefore(rank + size) != CountedBefore(rank);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <random>
 #include <ranges>
 #include <set>
@@ -237,6 +239,115 @@ TEST(Suggester, TwoEditsOnlyWhenOneGivesTooFew) {
         }
         auto twoEdits = many | std::views::filter([](const auto& x) { return x.Edits == 2; });
         EXPECT_TRUE(std::ranges::is_sorted(twoEdits, std::greater<>(), &quillem::Suggestion::Score));
+    }
+}
+
+// A plain reference: every string one edit from the run over the model's
+// units, kept when complete, with the likeliest edit that explains it, and
+// the syllables seen in text at exactly two edits (optimal string alignment)
+// by a distance against each of them.
+struct Reference {
+    std::map<std::u16string, double> oneEdit;  // syllable, channel
+    std::set<std::u16string> twoEdits;
+};
+
+std::size_t Distance(std::u16string_view a, std::u16string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+Reference Brute(std::u16string_view run, const SuggestWeights& w) {
+    std::u16string units;
+    for (const auto& s : Facts().accepted)
+        for (char16_t u : s)
+            if (units.find(u) == std::u16string::npos) units.push_back(u);
+    Reference ref;
+    const auto offer = [&](const std::u16string& s, double channel) {
+        if (s == run || !Facts().leafStrings.contains(s)) return;
+        auto [at, added] = ref.oneEdit.emplace(s, channel);
+        if (!added) at->second = std::max(at->second, channel);
+    };
+    const auto substitution = [&](char16_t meant, char16_t typed) {
+        if (quillem::AreSubjoinedTwins(meant, typed)) return w.SubjoinedSwap;
+        if (quillem::IsVowelSign(meant) && quillem::IsVowelSign(typed)) return w.VowelSwap;
+        if (quillem::AreNeighbourKeys(meant, typed)) return w.NeighbourKey;
+        return w.Substitute;
+    };
+    for (std::size_t i = 0; i <= run.size(); ++i) {
+        for (char16_t u : units) offer(std::u16string(run.substr(0, i)) + u + std::u16string(run.substr(i)), w.Missing);
+        if (i == run.size()) break;
+        const bool doubled = (i > 0 && run[i - 1] == run[i]) || (i + 1 < run.size() && run[i + 1] == run[i]);
+        offer(std::u16string(run.substr(0, i)) + std::u16string(run.substr(i + 1)), doubled ? w.Doubled : w.Extra);
+        for (char16_t u : units)
+            if (u != run[i]) {
+                std::u16string s(run);
+                s[i] = u;
+                offer(s, substitution(u, run[i]));
+            }
+        if (i + 1 < run.size() && run[i] != run[i + 1]) {
+            std::u16string s(run);
+            std::swap(s[i], s[i + 1]);
+            offer(s, w.Swap);
+        }
+    }
+    const auto& counts = BuiltInCounts();
+    for (std::size_t i = 0; i < counts.Size(); ++i)
+        if (Distance(run, counts.Syllable(i)) == 2) ref.twoEdits.emplace(counts.Syllable(i));
+    return ref;
+}
+
+// The search against the reference: the same candidates at one and at two
+// edits, and, alone and in context, the scores of the noisy channel.
+TEST(Suggester, FindsWhatABruteForceSearchFindsAndScoresItAsTheModelSays) {
+    const SuggestWeights w;
+    const auto& counts = BuiltInCounts();
+    const double total = static_cast<double>(counts.Total) + w.Floor * 54'000;
+    const auto probability = [&](std::ptrdiff_t i) { return ((i < 0 ? 0.0 : counts.Counts[static_cast<std::size_t>(i)]) + w.Floor) / total; };
+    const auto pair = [&](std::ptrdiff_t a, std::ptrdiff_t b) {
+        return a < 0 || b < 0 ? 0.0 : counts.PairCount(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+    };
+    for (std::u16string_view run : {u"སཀད", u"བོདད", u"ཆསོ", u"ཐམསཅ", u"ཀཱི", u"མཔའ", u"ཀཀཀ", u"ཆུཔ"}) {
+        const Reference ref = Brute(run, w);
+        std::map<std::u16string, double> alone;
+        std::set<std::u16string> twoEdits;
+        for (const auto& s : BuiltIn().Rank(run, {}, {}, 1'000'000)) {
+            alone.emplace(s.Syllable, s.Score);
+            if (s.Edits == 2) twoEdits.insert(s.Syllable);
+            const auto found = ref.oneEdit.find(s.Syllable);
+            ASSERT_EQ(s.Edits == 1, found != ref.oneEdit.end());
+            if (s.Edits == 1) {
+                EXPECT_NEAR(s.Score, found->second + std::log(probability(counts.Find(s.Syllable))), 1e-5);
+            }
+        }
+        EXPECT_EQ(alone.size(), ref.oneEdit.size() + ref.twoEdits.size());
+        EXPECT_EQ(twoEdits, ref.twoEdits);
+        // Context adds the same to a candidate's score whatever its edits.
+        for (const auto& [before, after] : std::vector<std::pair<std::u16string_view, std::u16string_view>>{
+                 {u"སེམས", u""}, {u"", u"པ"}, {u"དེ", u"ནི"}}) {
+            const std::ptrdiff_t b = before.empty() ? -1 : counts.Find(before);
+            const std::ptrdiff_t a = after.empty() ? -1 : counts.Find(after);
+            const auto got = BuiltIn().Rank(run, before, after, 1'000'000);
+            ASSERT_EQ(got.size(), alone.size());
+            for (const auto& s : got) {
+                const std::ptrdiff_t c = counts.Find(s.Syllable);
+                double context = 0;
+                if (b >= 0)
+                    context += std::log((pair(b, c) + w.ContextPrior * probability(c)) /
+                                        (counts.Counts[static_cast<std::size_t>(b)] + w.ContextPrior)) -
+                               std::log(probability(c));
+                if (a >= 0)
+                    context += std::log((pair(c, a) + w.ContextPrior * probability(a)) /
+                                        ((c < 0 ? 0.0 : counts.Counts[static_cast<std::size_t>(c)]) + w.ContextPrior));
+                EXPECT_NEAR(s.Score - alone[s.Syllable], w.Context * context, 1e-5);
+            }
+        }
     }
 }
 

@@ -6,8 +6,10 @@
 //
 // Honest figures need text the model has not seen, so every count is split
 // at random, occurrence by occurrence: 90% builds the model, 5% gives the
-// typos that tune the weights (--tune), 5% the typos that are reported.
-// A typo is one random edit of a syllable drawn by its held-out count; with
+// typos that tune the weights (--tune), 5% the typos that are reported
+// (the default weights come from the default seed's tuning share). Pairs
+// seen fewer than --min-pair times can be left out of the model, to measure
+// what a smaller table would cost. A typo is one random edit of a syllable drawn by its held-out count; with
 // context, the syllable comes from a held-out pair (the one before it) and a
 // held-out pair starting with it gives the one after, when there is one.
 // An edit is a deletion, an insertion, a substitution or a swap of two
@@ -302,7 +304,7 @@ std::vector<std::pair<const char*, double SuggestWeights::*>> Parameters() {
 
 int main(int argc, char** argv) {
     std::size_t items = 5000;
-    std::uint64_t seed = 1;
+    std::uint64_t seed = 7;  // the split whose tuning share set the default weights
     std::uint64_t minPair = 0;
     bool tune = false;
     bool hunspell = true;

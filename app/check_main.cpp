@@ -82,6 +82,7 @@ private:
 };
 
 struct Suggestions {
+    explicit Suggestions(std::size_t count) : Count(count) {}
     quillem::Suggester Engine;
     std::size_t Count;
 };
@@ -217,8 +218,8 @@ int main(int argc, char** argv) {
     if (files.empty()) files.emplace_back("-");
 
     const quillem::CommonUtil checker;
-    const std::optional<Suggestions> suggestions =
-        suggest ? std::optional<Suggestions>(std::in_place, quillem::Suggester(), *suggest) : std::nullopt;
+    std::optional<Suggestions> suggestions;
+    if (suggest) suggestions.emplace(*suggest);
     Output out;
     Status worst = kClean;
     for (const std::string& file : files) {

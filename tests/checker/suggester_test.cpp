@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <random>
-#include <ranges>
 #include <set>
 #include <thread>
 
@@ -237,8 +236,10 @@ TEST(Suggester, TwoEditsOnlyWhenOneGivesTooFew) {
                 EXPECT_GE(BuiltInCounts().Find(s.Syllable), 0);
             }
         }
-        auto twoEdits = many | std::views::filter([](const auto& x) { return x.Edits == 2; });
-        EXPECT_TRUE(std::ranges::is_sorted(twoEdits, std::greater<>(), &quillem::Suggestion::Score));
+        std::vector<double> twoEdits;
+        for (const auto& s : many)
+            if (s.Edits == 2) twoEdits.push_back(s.Score);
+        EXPECT_TRUE(std::ranges::is_sorted(twoEdits, std::greater<>()));
     }
 }
 

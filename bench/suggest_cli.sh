@@ -11,9 +11,9 @@ check=$build/app/quillem-check
 text=$build/bench-corpus-${megabytes}MB.txt
 [ -f "$text" ] || python3 "$here/tools/make_corpus.py" "$text" --megabytes "$megabytes"
 
-best() {  # the best wall time of five runs of a command, in seconds
+best() {  # the best wall time of three runs of a command, in seconds
     local best=999
-    for _ in 1 2 3 4 5; do
+    for _ in 1 2 3; do
         local start end
         start=$(date +%s.%N)
         "$@" > /dev/null || [ $? -le 1 ]
@@ -27,8 +27,13 @@ starts() {  # a hundred starts on an empty input
     for _ in $(seq 100); do "$@" < /dev/null > /dev/null; done
 }
 
-plain=$(best starts "$check")
-suggest=$(best starts "$check" --suggest)
+# Taken in turns, so that a busy moment on a shared machine hits both.
+plain=999
+suggest=999
+for _ in 1 2 3 4 5 6 7; do
+    plain=$(printf '%s\n%s\n' "$plain" "$(best starts "$check")" | sort -g | head -1)
+    suggest=$(printf '%s\n%s\n' "$suggest" "$(best starts "$check" --suggest)" | sort -g | head -1)
+done
 printf 'start-up, plain          %.2f ms\n' "$(echo "$plain * 10" | bc -l)"
 printf 'start-up, --suggest      %.2f ms (%.2f ms more)\n' "$(echo "$suggest * 10" | bc -l)" "$(echo "($suggest - $plain) * 10" | bc -l)"
 

@@ -1,8 +1,11 @@
 // quillem-check: the syllable check of the window program, for batch work.
-// Prints every rejected Tibetan run as FILE:LINE:COLUMN: RUN.
+// Prints every rejected Tibetan run as FILE:LINE:COLUMN: RUN, and with
+// --suggest the likely intended syllables after it.
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,13 +16,14 @@
 #endif
 
 #include "checker/common_util.h"
+#include "checker/suggester.h"
 #include "document/run_scanner.h"
 #include "document/text_file.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: quillem-check [FILE...]\n"
+    "Usage: quillem-check [--suggest[=N]] [FILE...]\n"
     "Checks the Tibetan syllables of UTF-8 text files and prints each one that\n"
     "the syllable model rejects, in text order, one line per occurrence:\n"
     "\n"
@@ -32,6 +36,16 @@ constexpr std::string_view kUsage =
     "text ends at its first NUL). A file that is not UTF-8 or cannot be read is\n"
     "reported on standard error where the fault is found, and the other files\n"
     "are still checked.\n"
+    "\n"
+    "  --suggest[=N]  after each reported syllable, up to N (default 5) complete\n"
+    "                 syllables that were likely meant, most likely first:\n"
+    "                   FILE:LINE:COLUMN: SYLLABLE ==> S1, S2, S3\n"
+    "                 They are one edit away (two when one gives too few),\n"
+    "                 ranked by how common they are in classical Tibetan text,\n"
+    "                 how well they fit the syllables just before and after on\n"
+    "                 the same line, and how easily the slip is made on the\n"
+    "                 Tibetan keyboard. A syllable with no suggestion keeps its\n"
+    "                 plain line.\n"
     "\n"
     "Exit status: 0 when nothing was rejected, 1 when something was, 2 when a\n"
     "file could not be read or the arguments are wrong.\n"
@@ -47,7 +61,8 @@ public:
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
-    void Report(std::string_view name, quillem::TextPlace where, std::u16string_view run) {
+    void Report(std::string_view name, quillem::TextPlace where, std::u16string_view run,
+                const std::vector<std::u16string>& suggestions = {}) {
         FBuffer += name;
         FBuffer += ':';
         FBuffer += std::to_string(where.line);
@@ -55,6 +70,10 @@ public:
         FBuffer += std::to_string(where.column);
         FBuffer += ": ";
         quillem::AppendUtf8(FBuffer, run);
+        for (std::size_t i = 0; i < suggestions.size(); ++i) {
+            FBuffer += i == 0 ? " ==> " : ", ";
+            quillem::AppendUtf8(FBuffer, suggestions[i]);
+        }
         FBuffer += '\n';
         if (FBuffer.size() >= kFlushAt) Flush();
     }
@@ -69,12 +88,70 @@ private:
     std::string FBuffer;
 };
 
+struct Suggestions {
+    explicit Suggestions(std::size_t count) : Count(count) {}
+    quillem::Suggester Engine;
+    std::size_t Count;
+};
+
+// With suggestions, a rejected run waits for the next run, the syllable after
+// it; the one before is the previous run. Both count only on the same line.
+// Memory stays at three runs.
+class Reporter {
+public:
+    Reporter(const std::string& name, Output& out, const Suggestions* suggestions)
+        : FName(name), FOut(out), FSuggestions(suggestions) {}
+
+    void Rejected(std::u16string_view run, quillem::TextPlace where) {
+        if (FSuggestions == nullptr) {
+            FOut.Report(FName, where, run);
+            return;
+        }
+        FWaiting.assign(run);
+        FWaitingAt = where;
+        FWaitingBefore.assign(FHavePrevious && FPreviousLine == where.line ? std::u16string_view(FPrevious) : std::u16string_view());
+        FHaveWaiting = true;
+    }
+    // Every run, accepted or not, after Rejected for it.
+    void Passed(std::u16string_view run, quillem::TextPlace where) {
+        FPrevious.assign(run);
+        FPreviousLine = where.line;
+        FHavePrevious = true;
+    }
+    // Before a run: settles the waiting one, with run as its context when
+    // on the same line.
+    void Next(std::u16string_view run, quillem::TextPlace where) {
+        if (FHaveWaiting) Settle(where.line == FWaitingAt.line ? run : std::u16string_view());
+    }
+    void Settle(std::u16string_view after = {}) {
+        if (!FHaveWaiting) return;
+        FHaveWaiting = false;
+        FOut.Report(FName, FWaitingAt, FWaiting,
+                    FSuggestions->Engine.Suggest(FWaiting, FWaitingBefore, after, FSuggestions->Count));
+    }
+
+private:
+    const std::string& FName;
+    Output& FOut;
+    const Suggestions* FSuggestions;
+    std::u16string FPrevious;
+    std::uint64_t FPreviousLine = 0;
+    bool FHavePrevious = false;
+    std::u16string FWaiting;
+    std::u16string FWaitingBefore;
+    quillem::TextPlace FWaitingAt;
+    bool FHaveWaiting = false;
+};
+
 // Checks one file; returns its status and reports its trouble on stderr.
-Status CheckFile(const quillem::CommonUtil& checker, const std::string& argument, Output& out) {
+Status CheckFile(const quillem::CommonUtil& checker, const Suggestions* suggestions, const std::string& argument,
+                 Output& out) {
     const bool isStdin = argument == "-";
     const std::string name = isStdin ? std::string("-") : argument;
     std::FILE* file = isStdin ? stdin : std::fopen(argument.c_str(), "rb");
+    Reporter reporter(name, out, suggestions);
     const auto refuse = [&](const std::string& message) {
+        reporter.Settle();
         out.Flush();
         std::fprintf(stderr, "quillem-check: %s\n", message.c_str());
         return kTrouble;
@@ -83,9 +160,12 @@ Status CheckFile(const quillem::CommonUtil& checker, const std::string& argument
 
     Status status = kClean;
     quillem::RunScanner scanner([&](std::u16string_view run, quillem::TextPlace where) {
-        if (checker.checkfont(run)) return;
-        status = kRejected;
-        out.Report(name, where, run);
+        reporter.Next(run, where);
+        if (!checker.checkfont(run)) {
+            status = kRejected;
+            reporter.Rejected(run, where);
+        }
+        reporter.Passed(run, where);
     });
     std::vector<char> block(std::size_t{1} << 20);
     try {
@@ -100,6 +180,7 @@ Status CheckFile(const quillem::CommonUtil& checker, const std::string& argument
             return refuse("Cannot open file \"" + name + "\". " + std::strerror(error));
         }
         scanner.Finish();
+        reporter.Settle();
     } catch (const quillem::DocumentError& error) {
         if (!isStdin) std::fclose(file);
         return refuse(name + ": " + error.what());
@@ -118,6 +199,7 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     std::vector<std::string> files;
+    std::optional<std::size_t> suggest;
     bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -129,7 +211,19 @@ int main(int argc, char** argv) {
             std::printf("quillem-check %s\n", QUILLEM_VERSION);
             return kClean;
         }
-        if (!onlyFiles && arg == "--") {
+        if (!onlyFiles && (arg == "--suggest" || arg.starts_with("--suggest="))) {
+            std::size_t count = 5;
+            if (arg != "--suggest") {
+                const std::string_view number = arg.substr(std::string_view("--suggest=").size());
+                const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), count);
+                if (error != std::errc() || end != number.data() + number.size()) count = 0;
+            }
+            if (count == 0) {
+                std::fprintf(stderr, "quillem-check: --suggest takes a count of 1 or more, as --suggest=3\n");
+                return kTrouble;
+            }
+            suggest = count;
+        } else if (!onlyFiles && arg == "--") {
             onlyFiles = true;
         } else if (!onlyFiles && arg.size() > 1 && arg[0] == '-') {
             std::fprintf(stderr, "quillem-check: unknown option %s\n%s", argv[i], kUsage.data());
@@ -141,10 +235,12 @@ int main(int argc, char** argv) {
     if (files.empty()) files.emplace_back("-");
 
     const quillem::CommonUtil checker;
+    std::optional<Suggestions> suggestions;
+    if (suggest) suggestions.emplace(*suggest);
     Output out;
     Status worst = kClean;
     for (const std::string& file : files) {
-        const Status status = CheckFile(checker, file, out);
+        const Status status = CheckFile(checker, suggestions ? &*suggestions : nullptr, file, out);
         if (status > worst) worst = status;
     }
     return worst;

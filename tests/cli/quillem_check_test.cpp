@@ -11,6 +11,9 @@
 
 #include <unistd.h>
 
+#include "checker/suggester.h"
+#include "document/text_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,6 +77,54 @@ TEST_F(QuillemCheck, ReadsStandardInputAndRefusesUnknownOptions) {
     const Result help = RunCheck("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("FILE:LINE:COLUMN"), std::string::npos);
+}
+
+// The line that --suggest=count should print for run with its context, from
+// the engine itself; with no suggestion, the plain line.
+std::string Suggested(const std::string& place, std::u16string_view run, std::u16string_view before,
+                      std::u16string_view after, std::size_t count = 5) {
+    static const quillem::Suggester suggester;
+    std::string line = place;
+    quillem::AppendUtf8(line, run);
+    const auto suggestions = suggester.Suggest(run, before, after, count);
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+        line += i == 0 ? " ==> " : ", ";
+        quillem::AppendUtf8(line, suggestions[i]);
+    }
+    return line + "\n";
+}
+
+// The context is the run just before and just after on the same line,
+// whatever stands between; a line end cuts it, and so does the end of a file.
+TEST_F(QuillemCheck, SuggestAppendsRankedSyllablesWithTheirContext) {
+    const std::string file = Write("s.txt", "སེམས་མཔའ་ཆེན། ཆསོ\r\nབོདད ཀཀཀཀཀ\nx དེ་ཡཞིན");
+    const Result r = RunCheck("--suggest " + file);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, Suggested(file + ":1:6: ", u"མཔའ", u"སེམས", u"ཆེན") +
+                         Suggested(file + ":1:15: ", u"ཆསོ", u"ཆེན", u"") +
+                         Suggested(file + ":2:1: ", u"བོདད", u"", u"ཀཀཀཀཀ") +
+                         file + ":2:6: ཀཀཀཀཀ\n" +  // nothing within two edits: the plain line
+                         Suggested(file + ":3:6: ", u"ཡཞིན", u"དེ", u""));
+    EXPECT_NE(r.out.find(":1:6: མཔའ ==> དཔའ, "), std::string::npos);
+    EXPECT_NE(r.out.find(":3:6: ཡཞིན ==> བཞིན, "), std::string::npos);
+
+    const Result two = RunCheck("--suggest=2 " + file);
+    EXPECT_EQ(two.out.substr(0, two.out.find('\n') + 1), Suggested(file + ":1:6: ", u"མཔའ", u"སེམས", u"ཆེན", 2));
+    const Result one = RunCheck("--suggest=1 - < " + file);
+    EXPECT_EQ(one.out.substr(0, one.out.find('\n') + 1), "-:1:6: མཔའ ==> དཔའ\n");
+}
+
+TEST_F(QuillemCheck, SuggestKeepsExitStatusesAndReportsBeforeARefusal) {
+    EXPECT_EQ(RunCheck("--suggest " + Write("clean.txt", "བཀྲ་ཤིས།")).status, 0);
+    EXPECT_EQ(RunCheck("--suggest " + Write("clean.txt", "བཀྲ་ཤིས།")).out, "");
+    // The waiting report is printed before the file is refused.
+    const std::string bad = Write("bad.txt", "ཆསོ་ཀ \xFF");
+    const Result r = RunCheck("--suggest " + bad);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, Suggested(bad + ":1:1: ", u"ཆསོ", u"", u"ཀ"));
+    for (const char* wrong : {"--suggest=0", "--suggest=", "--suggest=x", "--suggest=3x", "--suggest=-1", "--suggestion"})
+        EXPECT_EQ(RunCheck(std::string(wrong) + " " + bad).status, 2) << wrong;
+    EXPECT_NE(RunCheck("--help").out.find("--suggest[=N]"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,408 @@
+// How often the suggestions hold the intended syllable, on typos generated
+// from the shipped counts, beside Hunspell with the Debian Tibetan
+// dictionary asked the same typos.
+//
+//   suggest_eval [--items N] [--seed S] [--tune] [--min-pair N] [--no-hunspell] [--data DIR]
+//
+// Honest figures need text the model has not seen, so every count is split
+// at random, occurrence by occurrence: 90% builds the model, 5% gives the
+// typos that tune the weights (--tune), 5% the typos that are reported
+// (the default weights come from the default seed's tuning share). Pairs
+// seen fewer than --min-pair times can be left out of the model, to measure
+// what a smaller table would cost. A typo is one random edit of a syllable drawn by its held-out count; with
+// context, the syllable comes from a held-out pair (the one before it) and a
+// held-out pair starting with it gives the one after, when there is one.
+// An edit is a deletion, an insertion, a substitution or a swap of two
+// neighbouring units, each as likely; an inserted or substituted unit is in
+// half the cases a typing slip (a neighbouring key, the letter's subjoined
+// twin, another vowel sign, a unit typed twice) and otherwise any of the
+// units the model uses. Only typos that the model rejects are kept: the
+// others are never reported.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+#include "checker/common_util.h"
+#include "checker/suggester.h"
+
+namespace {
+
+using namespace quillem;
+
+std::u16string FromUtf8(const std::string& text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+        if (b(0) < 0x80) {
+            out.push_back(b(0));
+            i += 1;
+        } else {
+            out.push_back(static_cast<char16_t>(((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)));
+            i += 3;
+        }
+    }
+    return out;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+    std::string out;
+    for (char16_t u : text) {
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+struct Split {
+    std::uint64_t Model = 0, Tune = 0, Test = 0;
+};
+
+struct Corpus {
+    std::vector<std::u16string> Syllables;
+    std::vector<Split> Counts;
+    std::vector<std::tuple<std::size_t, std::size_t, Split>> Pairs;
+};
+
+Corpus Read(const std::string& dir, std::uint64_t minPair, std::mt19937_64& random) {
+    const auto split = [&](std::uint64_t n) {
+        Split s;
+        s.Model = std::binomial_distribution<std::uint64_t>(n, 0.9)(random);
+        s.Tune = std::binomial_distribution<std::uint64_t>(n - s.Model, 0.5)(random);
+        s.Test = n - s.Model - s.Tune;
+        return s;
+    };
+    Corpus corpus;
+    std::map<std::u16string, std::size_t> number;
+    std::ifstream counts(dir + "/syllable-counts.tsv");
+    std::string line;
+    while (std::getline(counts, line)) {
+        const std::size_t tab = line.find('\t');
+        number.emplace(FromUtf8(line.substr(0, tab)), corpus.Syllables.size());
+        corpus.Syllables.push_back(FromUtf8(line.substr(0, tab)));
+        corpus.Counts.push_back(split(std::stoull(line.substr(tab + 1))));
+    }
+    std::ifstream pairs(dir + "/syllable-pairs.tsv");
+    while (std::getline(pairs, line)) {
+        const std::size_t tab = line.find('\t');
+        const std::size_t tab2 = line.find('\t', tab + 1);
+        const std::uint64_t n = std::stoull(line.substr(tab2 + 1));
+        const auto a = number.find(FromUtf8(line.substr(0, tab)));
+        const auto b = number.find(FromUtf8(line.substr(tab + 1, tab2 - tab - 1)));
+        if (a == number.end() || b == number.end()) continue;
+        const Split s = split(n);
+        // Pruning, when asked, is a property of the shipped table: held-out
+        // pairs stay whatever their count.
+        corpus.Pairs.emplace_back(a->second, b->second, n >= minPair ? s : Split{0, s.Tune, s.Test});
+    }
+    return corpus;
+}
+
+struct Typo {
+    std::u16string Intended, Typed, Before, After;
+};
+
+class TypoMaker {
+public:
+    TypoMaker(const CommonUtil& checker, const SyllableAutomaton& automaton) : FChecker(checker) {
+        for (std::size_t column = 0; column < automaton.Width; ++column)
+            for (std::size_t state = 1; state < automaton.StateCount(); ++state)
+                if (automaton.Next[state * automaton.Width + column] != 0) {
+                    FUnits.push_back(static_cast<char16_t>(automaton.First + column));
+                    break;
+                }
+    }
+    std::size_t UnitCount() const { return FUnits.size(); }
+
+    // One edit that the model rejects, or an empty string after many tries.
+    std::u16string Make(const std::u16string& s, std::mt19937_64& random) const {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::u16string t = s;
+            const std::size_t at = std::uniform_int_distribution<std::size_t>(0, s.size() - 1)(random);
+            switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+            case 0:
+                t.erase(at, 1);
+                break;
+            case 1: {
+                const std::size_t gap = std::uniform_int_distribution<std::size_t>(0, s.size())(random);
+                const char16_t near = s[gap == s.size() ? gap - 1 : gap];
+                t.insert(gap, 1, Slip(near, true, random));
+                break;
+            }
+            case 2:
+                t[at] = Slip(s[at], false, random);
+                break;
+            default:
+                if (at + 1 >= s.size()) continue;
+                std::swap(t[at], t[at + 1]);
+            }
+            if (t != s && !t.empty() && !FChecker.checkfont(t)) return t;
+        }
+        return {};
+    }
+
+private:
+    char16_t Slip(char16_t near, bool inserting, std::mt19937_64& random) const {
+        if (std::bernoulli_distribution(0.5)(random)) {
+            std::vector<char16_t> slips;
+            if (inserting) slips.push_back(near);
+            for (char16_t u : FUnits)
+                if (u != near && (AreNeighbourKeys(near, u) || AreSubjoinedTwins(near, u) || (IsVowelSign(near) && IsVowelSign(u))))
+                    slips.push_back(u);
+            if (!slips.empty()) return slips[std::uniform_int_distribution<std::size_t>(0, slips.size() - 1)(random)];
+        }
+        return FUnits[std::uniform_int_distribution<std::size_t>(0, FUnits.size() - 1)(random)];
+    }
+
+    const CommonUtil& FChecker;
+    std::vector<char16_t> FUnits;
+};
+
+// Typos from one held-out share (Tune or Test): alone, and with context.
+std::pair<std::vector<Typo>, std::vector<Typo>> MakeTypos(const Corpus& corpus, std::uint64_t Split::*share,
+                                                          const TypoMaker& maker, std::size_t items,
+                                                          std::mt19937_64& random) {
+    std::vector<double> weights;
+    for (const Split& s : corpus.Counts) weights.push_back(static_cast<double>(s.*share));
+    std::discrete_distribution<std::size_t> pickSyllable(weights.begin(), weights.end());
+    weights.clear();
+    std::vector<std::vector<std::pair<std::size_t, double>>> following(corpus.Syllables.size());
+    for (const auto& [a, b, s] : corpus.Pairs) {
+        weights.push_back(static_cast<double>(s.*share));
+        if (s.*share > 0) following[a].emplace_back(b, static_cast<double>(s.*share));
+    }
+    std::discrete_distribution<std::size_t> pickPair(weights.begin(), weights.end());
+
+    std::vector<Typo> alone;
+    std::vector<Typo> context;
+    while (alone.size() < items) {
+        const std::u16string& s = corpus.Syllables[pickSyllable(random)];
+        std::u16string typed = maker.Make(s, random);
+        if (!typed.empty()) alone.push_back({s, std::move(typed), {}, {}});
+    }
+    while (context.size() < items) {
+        const auto& [a, b, split] = corpus.Pairs[pickPair(random)];
+        std::u16string typed = maker.Make(corpus.Syllables[b], random);
+        if (typed.empty()) continue;
+        std::u16string after;
+        if (!following[b].empty()) {
+            std::vector<double> w;
+            for (const auto& f : following[b]) w.push_back(f.second);
+            after = corpus.Syllables[following[b][std::discrete_distribution<std::size_t>(w.begin(), w.end())(random)].first];
+        }
+        context.push_back({corpus.Syllables[b], std::move(typed), corpus.Syllables[a], std::move(after)});
+    }
+    return {alone, context};
+}
+
+struct Score {
+    double First = 0, Three = 0, Microseconds = 0;
+};
+
+Score Evaluate(const Suggester& suggester, const std::vector<Typo>& typos) {
+    std::size_t first = 0;
+    std::size_t three = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const Typo& typo : typos) {
+        const auto got = suggester.Suggest(typo.Typed, typo.Before, typo.After, 3);
+        if (!got.empty() && got[0] == typo.Intended) ++first;
+        if (std::find(got.begin(), got.end(), typo.Intended) != got.end()) ++three;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto n = static_cast<double>(typos.size());
+    return {100.0 * first / n, 100.0 * three / n, 1e6 * seconds / n};
+}
+
+// Hunspell's suggestions for each typo, or nothing when it cannot be run.
+std::vector<std::vector<std::u16string>> AskHunspell(const std::vector<Typo>& typos) {
+    char path[] = "/tmp/quillem-suggest-eval-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0) return {};
+    ::close(fd);
+    {
+        std::ofstream out(path);
+        for (const Typo& typo : typos) out << '^' << ToUtf8(typo.Typed) << '\n';
+    }
+    const std::string command = std::string("hunspell -d bo -a < ") + path + " 2>/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    std::vector<std::vector<std::u16string>> answers;
+    if (pipe != nullptr) {
+        std::string output;
+        char buffer[65536];
+        while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+        ::pclose(pipe);
+        // One block per input line, ended by an empty line; the first result
+        // line of a block answers for the typo.
+        std::istringstream lines(output);
+        std::string line;
+        std::getline(lines, line);  // the banner
+        std::vector<std::u16string> answer;
+        bool answered = false;
+        while (std::getline(lines, line)) {
+            if (line.empty()) {
+                answers.push_back(answer);
+                answer.clear();
+                answered = false;
+                continue;
+            }
+            if (answered) continue;
+            answered = true;
+            const std::size_t colon = line.find(": ");
+            if (line[0] != '&' || colon == std::string::npos) continue;
+            std::istringstream list(line.substr(colon + 2));
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                if (!item.empty() && item[0] == ' ') item.erase(0, 1);
+                answer.push_back(FromUtf8(item));
+            }
+        }
+    }
+    std::remove(path);
+    if (answers.size() != typos.size()) return {};
+    return answers;
+}
+
+Score Evaluate(const std::vector<std::vector<std::u16string>>& answers, const std::vector<Typo>& typos) {
+    std::size_t first = 0;
+    std::size_t three = 0;
+    for (std::size_t i = 0; i < typos.size(); ++i) {
+        const auto& got = answers[i];
+        if (!got.empty() && got[0] == typos[i].Intended) ++first;
+        if (std::find(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(3, got.size())), typos[i].Intended) != got.end())
+            ++three;
+    }
+    const auto n = static_cast<double>(typos.size());
+    return {100.0 * first / n, 100.0 * three / n, 0};
+}
+
+std::vector<std::pair<const char*, double SuggestWeights::*>> Parameters() {
+    return {{"SubjoinedSwap", &SuggestWeights::SubjoinedSwap}, {"VowelSwap", &SuggestWeights::VowelSwap},
+            {"NeighbourKey", &SuggestWeights::NeighbourKey},   {"Substitute", &SuggestWeights::Substitute},
+            {"Doubled", &SuggestWeights::Doubled},             {"Extra", &SuggestWeights::Extra},
+            {"Missing", &SuggestWeights::Missing},             {"Swap", &SuggestWeights::Swap},
+            {"Floor", &SuggestWeights::Floor},                 {"Context", &SuggestWeights::Context},
+            {"ContextPrior", &SuggestWeights::ContextPrior}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::size_t items = 5000;
+    std::uint64_t seed = 7;  // the split whose tuning share set the default weights
+    std::uint64_t minPair = 0;
+    bool tune = false;
+    bool hunspell = true;
+    std::string data = QUILLEM_DATA_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (arg == "--items") items = std::stoul(value());
+        else if (arg == "--seed") seed = std::stoull(value());
+        else if (arg == "--min-pair") minPair = std::stoull(value());
+        else if (arg == "--data") data = value();
+        else if (arg == "--tune") tune = true;
+        else if (arg == "--no-hunspell") hunspell = false;
+        else {
+            std::fprintf(stderr, "usage: suggest_eval [--items N] [--seed S] [--tune] [--min-pair N] [--no-hunspell] [--data DIR]\n");
+            return 2;
+        }
+    }
+
+    std::mt19937_64 random(seed);
+    const Corpus corpus = Read(data, minPair, random);
+    if (corpus.Syllables.empty()) {
+        std::fprintf(stderr, "suggest_eval: no counts in %s\n", data.c_str());
+        return 1;
+    }
+    std::vector<std::pair<std::u16string, std::uint64_t>> modelCounts;
+    for (std::size_t i = 0; i < corpus.Syllables.size(); ++i)
+        if (corpus.Counts[i].Model > 0) modelCounts.emplace_back(corpus.Syllables[i], corpus.Counts[i].Model);
+    std::vector<std::tuple<std::u16string, std::u16string, std::uint64_t>> modelPairs;
+    std::size_t keptPairs = 0;
+    for (const auto& [a, b, s] : corpus.Pairs)
+        if (s.Model > 0) {
+            modelPairs.emplace_back(corpus.Syllables[a], corpus.Syllables[b], s.Model);
+            ++keptPairs;
+        }
+    const SyllableCountTable model(std::move(modelCounts), modelPairs);
+
+    const CommonUtil checker;
+    const SyllableAutomaton& automaton = BuiltInAutomaton();
+    const TypoMaker maker(checker, automaton);
+    const auto [tuneAlone, tuneContext] = MakeTypos(corpus, &Split::Tune, maker, items, random);
+    const auto [testAlone, testContext] = MakeTypos(corpus, &Split::Test, maker, items, random);
+    std::printf("model: 90%% of the counts (%zu syllables, %zu pairs); %zu units; %zu typos per set\n",
+                model.View().Size(), keptPairs, maker.UnitCount(), items);
+
+    SuggestWeights weights;
+    if (tune) {
+        // Coordinate search on the tuning typos: first place, alone and with
+        // context counted alike.
+        const auto objective = [&](const SuggestWeights& w) {
+            const Suggester suggester(automaton, model.View(), w);
+            const Score a = Evaluate(suggester, tuneAlone);
+            const Score c = Evaluate(suggester, tuneContext);
+            return a.First + c.First + 0.25 * (a.Three + c.Three);
+        };
+        double best = objective(weights);
+        for (double step : {1.0, 0.5, 0.25}) {
+            for (bool improved = true; improved;) {
+                improved = false;
+                for (const auto& [name, member] : Parameters()) {
+                    for (double direction : {1.0, -1.0}) {
+                        SuggestWeights trial = weights;
+                        const bool scale = member == &SuggestWeights::Floor || member == &SuggestWeights::ContextPrior ||
+                                           member == &SuggestWeights::Context;
+                        trial.*member = scale ? weights.*member * std::exp2(direction * step) : weights.*member + direction * step;
+                        const double value = objective(trial);
+                        if (value > best + 1e-9) {
+                            best = value;
+                            weights = trial;
+                            improved = true;
+                            std::printf("  tuned %s = %g (objective %.2f)\n", name, weights.*member, best);
+                        }
+                    }
+                }
+            }
+        }
+        std::printf("tuned weights:");
+        for (const auto& [name, member] : Parameters()) std::printf(" %s=%g", name, weights.*member);
+        std::printf("\n");
+    }
+
+    const Suggester suggester(automaton, model.View(), weights);
+    const Score alone = Evaluate(suggester, testAlone);
+    const Score context = Evaluate(suggester, testContext);
+    std::printf("\n%-34s %8s %8s %8s %8s\n", "held-out typos", "alone 1st", "top 3", "context 1st", "top 3");
+    std::printf("%-34s %7.1f%% %7.1f%% %10.1f%% %7.1f%%   (%.1f us a typo)\n", "Quillem", alone.First, alone.Three,
+                context.First, context.Three, (alone.Microseconds + context.Microseconds) / 2);
+    if (hunspell) {
+        const auto answersAlone = AskHunspell(testAlone);
+        const auto answersContext = AskHunspell(testContext);
+        if (answersAlone.empty() || answersContext.empty()) {
+            std::printf("%-34s (not run: install hunspell and hunspell-bo)\n", "hunspell -d bo");
+        } else {
+            const Score a = Evaluate(answersAlone, testAlone);
+            const Score c = Evaluate(answersContext, testContext);
+            std::printf("%-34s %7.1f%% %7.1f%% %10.1f%% %7.1f%%   (no context used)\n", "hunspell -d bo", a.First,
+                        a.Three, c.First, c.Three);
+        }
+    }
+    return 0;
+}

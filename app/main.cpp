@@ -3,6 +3,8 @@
 #include "view/webengine_view.h"
 #include "window/main_window.h"
 
+#include <QTimer>
+
 #include <cstdio>
 #include <cstring>
 
@@ -16,8 +18,9 @@ int main(int argc, char** argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("Usage: quillem [--version] [Qt options]\n"
-                        "Opens Quillem's window, the spelling checker for Tibetan text.\n"
+            std::printf("Usage: quillem [--version] [Qt options] [FILE]\n"
+                        "Opens Quillem's window, the spelling checker for Tibetan text,\n"
+                        "with the UTF-8 text FILE in it when one is named.\n"
                         "quillem-check checks files from the command line.\n");
             return 0;
         }
@@ -37,5 +40,12 @@ int main(int argc, char** argv)
     // The task bar and window switcher show the window's own picture.
     app.setWindowIcon(frmMain->windowIcon());
     frmMain->show();
+    // A file named on the command line (as a file manager's "Open with"
+    // passes it) opens as Open would, once the loop runs.
+    const QStringList arguments = app.arguments();
+    if (arguments.size() > 1) {
+        const QString file = arguments.at(1) == u"--" && arguments.size() > 2 ? arguments.at(2) : arguments.at(1);
+        QTimer::singleShot(0, frmMain.get(), [&frmMain, file] { frmMain->OpenFile(file); });
+    }
     return app.exec();
 }

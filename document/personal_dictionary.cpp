@@ -1,5 +1,6 @@
 #include "document/personal_dictionary.h"
 
+#include <cstdlib>
 #include <system_error>
 
 #include "document/check_text.h"
@@ -14,6 +15,23 @@ bool IsDictionarySyllable(std::u16string_view Text) noexcept {
     for (const char16_t unit : Text)
         if (!IsRunUnit(unit)) return false;
     return true;
+}
+
+fs::path DefaultPersonalDictionaryPath() {
+    const auto variable = [](const char* name) -> fs::path {
+        const char* value = std::getenv(name);
+        return value && *value ? fs::path(value) : fs::path();
+    };
+#ifdef _WIN32
+    fs::path data = variable("APPDATA");
+#else
+    fs::path data = variable("XDG_DATA_HOME");
+    if (data.empty() || data.is_relative()) {
+        const fs::path home = variable("HOME");
+        data = home.empty() ? fs::path() : home / ".local" / "share";
+    }
+#endif
+    return data.empty() ? fs::path() : data / "Quillem" / "personal.dic";
 }
 
 PersonalDictionary PersonalDictionary::Load(const fs::path& Path) {

@@ -48,6 +48,12 @@ private:
     std::unordered_set<std::u16string> FSet;
 };
 
+// Where the user's personal dictionary lives: personal.dic in the program's
+// folder of the user's data, $XDG_DATA_HOME/Quillem (or
+// ~/.local/share/Quillem), %APPDATA%\Quillem on Windows. Empty when neither
+// variable nor a home folder is known.
+std::filesystem::path DefaultPersonalDictionaryPath();
+
 // The model's answer, widened by the syllables the writer accepts: those of
 // a personal dictionary and any others (ignored for this run). Satisfies the
 // check walk's checker concept.

@@ -122,6 +122,8 @@ signals:
     void documentComplete();
     // The user asked for a context menu at a point of the view's widget.
     void contextMenuRequested(const QPoint& point);
+    // Files were dropped on the view: the page takes nothing of them.
+    void filesDropped(const QStringList& paths);
 };
 
 }  // namespace quillem

@@ -5,7 +5,10 @@
 #include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QChildEvent>
 #include <QDateTime>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -215,6 +218,11 @@ WebEngineView::WebEngineView(QWidget* parent)
     // The program builds the menu: on a red mark it offers corrections.
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &HtmlView::contextMenuRequested);
+    // Files dropped on the page are for the program to open; the widget that
+    // takes the drops is a child the view makes, possibly more than once.
+    m_view->installEventFilter(this);
+    for (QWidget* child : m_view->findChildren<QWidget*>())
+        child->installEventFilter(this);
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         // A stopped load (a navigation refused by the page policy, or one
         // replaced by the next) leaves the document as it was. A failed load
@@ -238,6 +246,57 @@ WebEngineView::WebEngineView(QWidget* parent)
         m_loading = false;
         emit loadSettled();
     });
+}
+
+namespace {
+
+// The local files a drag carries, or nothing when it carries anything else.
+QStringList droppedFiles(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+}  // namespace
+
+bool WebEngineView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (watched == m_view.data())
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+                child->installEventFilter(this);
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (droppedFiles(drag->mimeData()).isEmpty())
+            break;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = droppedFiles(drop->mimeData());
+        if (paths.isEmpty())
+            break;
+        drop->acceptProposedAction();
+        // Queued: opening asks questions and loads, which must not run
+        // inside the drag's own handling.
+        QMetaObject::invokeMethod(this, [this, paths] { emit filesDropped(paths); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        break;
+    }
+    return HtmlView::eventFilter(watched, event);
 }
 
 WebEngineView::~WebEngineView()

@@ -65,6 +65,9 @@ public:
     std::chrono::milliseconds scriptTimeout(qsizetype argumentSize = 0) const;
     void setScriptTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The awaited load has finished, or can no longer finish.
     void loadSettled();

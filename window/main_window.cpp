@@ -3,6 +3,7 @@
 #include "ui_frmMain.h"
 
 #include "checker/common_util.h"
+#include "checker/suggester.h"
 #include "document/check_text.h"
 #include "document/page.h"
 #include "document/save_text.h"
@@ -11,6 +12,7 @@
 #include "document/text_file.h"
 #include "view/html_view.h"
 #include "window/error_box.h"
+#include "window/personal_dictionary_dialog.h"
 #include "window/splitter_bar.h"
 
 #include <QApplication>
@@ -22,7 +24,9 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -183,6 +187,14 @@ void TfrmMain::FormCreate()
 {
     // The whole syllable forest is built here, before the window is shown.
     Checker = std::make_unique<CommonUtil>();
+    Suggestions = std::make_unique<Suggester>();
+    PersonalPath = DefaultPersonalDictionaryPath();
+    try {
+        Personal = PersonalDictionary::Load(PersonalPath);
+    } catch (const DocumentError&) {
+        // An unreadable dictionary leaves the model's own answers; adding to
+        // it will say what is wrong.
+    }
     // Never beside the program, which may be installed where its user may not
     // write, and never shared with another window, which would load it too.
     static unsigned windowsMade = 0;
@@ -198,6 +210,7 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::FormDestroy()
 {
+    Suggestions.reset();
     Checker.reset();
     ViewFont = QFont();
     std::error_code ignored;
@@ -215,6 +228,12 @@ void TfrmMain::setupView(const HtmlViewFactory& makeView)
     page->setFocus();
     connect(WebBrowser1.get(), &HtmlView::documentComplete, this,
             guarded(&TfrmMain::WebBrowser1DocumentComplete));
+    connect(WebBrowser1.get(), &HtmlView::contextMenuRequested, this, &TfrmMain::WebBrowser1ContextPopup);
+    connect(WebBrowser1.get(), &HtmlView::filesDropped, this, [this](const QStringList& paths) {
+        OpenFile(paths.constFirst());
+    });
+    // Files dropped elsewhere on the window open too.
+    setAcceptDrops(true);
 }
 
 std::function<void()> TfrmMain::guarded(void (TfrmMain::*handler)())
@@ -243,12 +262,15 @@ void TfrmMain::setupActions()
         {ui->N16, &TfrmMain::N16Click},
         {ui->N9, &TfrmMain::N9Click},
         {ui->N17, &TfrmMain::N17Click},
+        {ui->P1, &TfrmMain::P1Click},
     };
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this, guarded(handler));
     connect(ui->ListBox1, &QListWidget::doubleClicked, this, guarded(&TfrmMain::ListBox1DblClick));
     // A double-click below the entries acts on the selected one as well.
     ui->ListBox1->viewport()->installEventFilter(this);
+    ui->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, &TfrmMain::ListBox1ContextPopup);
 
     // Check shows Copy's key but must not own it: two actions on one key
     // would leave Qt running neither. A tab in the text draws the key in the
@@ -486,15 +508,44 @@ void TfrmMain::N1Click()
         return;
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
-    const QString chosen = OpenDialog1->selectedFiles().constFirst();
+    openText(OpenDialog1->selectedFiles().constFirst());
+}
+
+void TfrmMain::OpenFile(const QString& Path)
+{
+    if (!maybeSave())
+        return;
+    RunCommand(this, [this, &Path] { openText(Path); });
+}
+
+void TfrmMain::openText(const QString& Path)
+{
     // The page is about to be replaced, frame and all.
     resetCurrentElement();
-    TextToHtml(chosen);
+    TextToHtml(Path);
     // Only a file that has become the page may be saved over later.
-    SourceName = chosen;
+    SourceName = Path;
     m_checkMarks = false;
     m_modified = false;
     navigateToPage();
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data->hasUrls() && !data->urls().isEmpty() && data->urls().constFirst().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const QString path = urls.constFirst().toLocalFile();
+    // Opening asks and loads: not inside the drop's own handling.
+    QMetaObject::invokeMethod(this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
 }
 
 void TfrmMain::C1Click()
@@ -504,7 +555,7 @@ void TfrmMain::C1Click()
     resetCurrentElement();
     const std::uint32_t started = TickCount();
     const std::u16string text = StripTags(WebBrowser1->bodyInnerHtml().toStdU16String(), false);
-    const CheckResult result = CheckText(text, *Checker);
+    const CheckResult result = CheckText(text, AcceptingChecker<CommonUtil>{*Checker, &Personal, &Ignored});
     // The page first: if it cannot take the marks, the list and the status
     // bar still describe the page as it is.
     WebBrowser1->setBodyInnerHtml(toQString(result.Body));
@@ -630,11 +681,17 @@ void TfrmMain::Q1Click()
 void TfrmMain::N18Click()
 {
     execPageCommand(QStringLiteral("UNDO"));
+    // Undo may bring back a mark that a correction took away.
+    if (m_checkMarks)
+        syncErrorList();
 }
 
 void TfrmMain::ToolButton11Click()
 {
     execPageCommand(QStringLiteral("UNDO"));
+    // Undo may bring back a mark that a correction took away.
+    if (m_checkMarks)
+        syncErrorList();
 }
 
 void TfrmMain::C2Click()
@@ -695,6 +752,157 @@ void TfrmMain::N17Click()
 void TfrmMain::N9Click()
 {
     showInformation(this, aboutText());
+}
+
+void TfrmMain::syncErrorList()
+{
+    const QStringList marks = WebBrowser1->markTexts();
+    ui->ListBox1->clear();
+    ui->ListBox1->addItems(marks);
+    m_panels[3]->setText(toQString(ErrorCountText(static_cast<std::size_t>(marks.size()))));
+}
+
+void TfrmMain::runChoice(const std::function<void()>& choice)
+{
+    RunCommand(this, choice);
+}
+
+std::unique_ptr<QMenu> TfrmMain::MarkMenu(const CheckMark& mark, bool withReplaceAll)
+{
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName(QStringLiteral("MarkMenu"));
+    const std::vector<std::u16string> found =
+        Suggestions->Suggest(mark.text.toStdU16String(), mark.before.toStdU16String(), mark.after.toStdU16String(), 5);
+    QStringList suggestions;
+    for (const std::u16string& syllable : found)
+        suggestions << toQString(syllable);
+    if (suggestions.isEmpty())
+        menu->addAction(QStringLiteral("(无建议)"))->setEnabled(false);
+    QFont bold = menu->font();
+    bold.setBold(true);
+    for (const QString& suggestion : suggestions) {
+        QAction* replace = menu->addAction(suggestion);
+        replace->setFont(bold);
+        connect(replace, &QAction::triggered, this,
+                [this, index = mark.index, suggestion] { runChoice([&] { ReplaceMark(index, suggestion); }); });
+    }
+    if (withReplaceAll && !suggestions.isEmpty()) {
+        QMenu* all = menu->addMenu(QStringLiteral("全部替换"));
+        all->setObjectName(QStringLiteral("ReplaceAllMenu"));
+        for (const QString& suggestion : suggestions)
+            connect(all->addAction(suggestion), &QAction::triggered, this,
+                    [this, marked = mark.text, suggestion] { runChoice([&] { ReplaceAll(marked, suggestion); }); });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("全部忽略")), &QAction::triggered, this,
+            [this, marked = mark.text] { runChoice([&] { IgnoreAll(marked); }); });
+    QAction* add = menu->addAction(QStringLiteral("添加到词典"));
+    add->setEnabled(IsDictionarySyllable(mark.text.toStdU16String()));
+    connect(add, &QAction::triggered, this, [this, marked = mark.text] { runChoice([&] { AddToDictionary(marked); }); });
+    return menu;
+}
+
+void TfrmMain::WebBrowser1ContextPopup(const QPoint& point)
+{
+    std::optional<CheckMark> mark;
+    RunCommand(this, [&] {
+        waitForPage();
+        mark = WebBrowser1->markAt(point);
+    });
+    std::unique_ptr<QMenu> menu;
+    if (mark) {
+        menu = MarkMenu(*mark, false);
+        menu->addSeparator();
+        menu->addActions({ui->X1, ui->C2, ui->N11});
+    } else {
+        menu = std::make_unique<QMenu>(this);
+        menu->setObjectName(QStringLiteral("EditMenu"));
+        menu->addAction(ui->N18);
+        menu->addSeparator();
+        menu->addActions({ui->X1, ui->C2, ui->N11, ui->D1});
+        menu->addSeparator();
+        menu->addAction(ui->N7);
+    }
+    menu->exec(WebBrowser1->widget()->mapToGlobal(point));
+}
+
+void TfrmMain::ListBox1ContextPopup(const QPoint& point)
+{
+    const QModelIndex entry = ui->ListBox1->indexAt(point);
+    if (!entry.isValid())
+        return;
+    ui->ListBox1->setCurrentIndex(entry);
+    std::optional<CheckMark> mark;
+    RunCommand(this, [&] {
+        waitForPage();
+        mark = WebBrowser1->mark(entry.row());
+    });
+    // Without its mark (after Cancel red marks or a font change) the entry
+    // can still be ignored or added; there is nothing to replace.
+    const CheckMark shown = mark ? *mark : CheckMark{-1, entry.data().toString(), {}, {}};
+    std::unique_ptr<QMenu> menu = MarkMenu(shown, true);
+    if (!mark) {
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->text() != u"全部忽略" && action->text() != u"添加到词典")
+                action->setEnabled(false);
+    }
+    menu->exec(ui->ListBox1->viewport()->mapToGlobal(point));
+}
+
+void TfrmMain::ReplaceMark(int index, const QString& text)
+{
+    waitForPage();
+    // A framed mark gets its look back before it goes.
+    if (CurrentElement)
+        RemoveStyle();
+    resetCurrentElement();
+    WebBrowser1->replaceMark(index, text);
+    syncErrorList();
+}
+
+void TfrmMain::ReplaceAll(const QString& marked, const QString& text)
+{
+    waitForPage();
+    if (CurrentElement)
+        RemoveStyle();
+    resetCurrentElement();
+    WebBrowser1->replaceMarks(marked, text);
+    syncErrorList();
+}
+
+void TfrmMain::IgnoreAll(const QString& marked)
+{
+    waitForPage();
+    if (CurrentElement)
+        RemoveStyle();
+    resetCurrentElement();
+    Ignored.insert(marked.toStdU16String());
+    if (m_checkMarks) {
+        WebBrowser1->unmark(marked);
+        syncErrorList();
+        return;
+    }
+    // No marks to follow (they were cancelled): the entries go by their text.
+    for (QListWidgetItem* item : ui->ListBox1->findItems(marked, Qt::MatchExactly))
+        delete item;
+    m_panels[3]->setText(toQString(ErrorCountText(static_cast<std::size_t>(ui->ListBox1->count()))));
+}
+
+void TfrmMain::AddToDictionary(const QString& marked)
+{
+    // The file first: a dictionary that cannot be written is not changed.
+    PersonalDictionary added = Personal;
+    if (!added.Add(marked.toStdU16String()))
+        return IgnoreAll(marked);
+    added.Save(PersonalPath);
+    Personal = std::move(added);
+    IgnoreAll(marked);
+}
+
+void TfrmMain::P1Click()
+{
+    PersonalDictionaryDialog dialog(Personal, PersonalPath, this);
+    dialog.exec();
 }
 
 void TfrmMain::WebBrowser1DocumentComplete()

@@ -7,12 +7,18 @@
 #include <QString>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "document/personal_dictionary.h"
 
 class QFileDialog;
 class QFontDialog;
 class QLabel;
+class QMenu;
 
 namespace Ui {
 class TfrmMain;
@@ -22,6 +28,8 @@ namespace quillem {
 
 class CommonUtil;
 class HtmlView;
+class Suggester;
+struct CheckMark;
 
 // Makes the page view whose widget becomes WebBrowser1; the widget is to be
 // created as a child of parent. Tests pass a fake, the program the engine.
@@ -41,6 +49,13 @@ public:
     // The text file last opened; empty until the first Open.
     QString SourceName;
     std::unique_ptr<CommonUtil> Checker;
+    // Corrections for what the checker rejects.
+    std::unique_ptr<Suggester> Suggestions;
+    // The syllables the writer accepts on top of the model: the personal
+    // dictionary (its file at PersonalPath), and those ignored for this run.
+    PersonalDictionary Personal;
+    std::filesystem::path PersonalPath;
+    std::unordered_set<std::u16string> Ignored;
     // Font name and size written into the page header.
     QFont ViewFont;
 
@@ -68,6 +83,28 @@ public:
 
     void ListBox1DblClick();
     void WebBrowser1DocumentComplete();
+    // The personal dictionary's dialog (Operations menu).
+    void P1Click();
+    // Right-clicks: on the page, a red mark offers corrections and the usual
+    // editing commands stand elsewhere; on an error entry, the same
+    // corrections and replace all. point is in the widget's coordinates.
+    void WebBrowser1ContextPopup(const QPoint& point);
+    void ListBox1ContextPopup(const QPoint& point);
+
+    // Opens the text file at Path as Open does after its dialog (asking
+    // first about unsaved edits). For a file named at start or dropped.
+    void OpenFile(const QString& Path);
+
+    // The corrections of one red mark, as the context menus show them: up to
+    // five suggestions, then ignore all and add to dictionary. withReplaceAll
+    // adds a submenu that replaces every marked occurrence.
+    std::unique_ptr<QMenu> MarkMenu(const CheckMark& mark, bool withReplaceAll);
+    // Each keeps the list, the marks and the count in step. Throw ViewError
+    // or DocumentError.
+    void ReplaceMark(int index, const QString& text);
+    void ReplaceAll(const QString& marked, const QString& text);
+    void IgnoreAll(const QString& marked);
+    void AddToDictionary(const QString& marked);
 
     // Saves the 13 inline style values of CurrentElement, then frames it:
     // a black 1px solid border on every side and a light grey background.
@@ -80,6 +117,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -92,6 +131,12 @@ private:
     void execPageCommand(const QString& name);
     // Writes the page's text to Target; afterwards the text counts as saved.
     void saveTo(const QString& Target);
+    // Reads the text file at Path into the page; the caller has asked.
+    void openText(const QString& Path);
+    // The error list and its count again from the marks on the page.
+    void syncErrorList();
+    // Runs a context-menu choice as a command, ending a failure in the box.
+    void runChoice(const std::function<void()>& choice);
     // True when the text has changed since it was last loaded or saved.
     bool textModified();
     // Before the page is dropped: asks whether to save a changed text, and

@@ -9,7 +9,8 @@
 // typos that tune the weights (--tune), 5% the typos that are reported
 // (the default weights come from the default seed's tuning share). Pairs
 // seen fewer than --min-pair times can be left out of the model, to measure
-// what a smaller table would cost. A typo is one random edit of a syllable drawn by its held-out count; with
+// what a smaller table would cost.
+// A typo is one random edit of a syllable drawn by its held-out count; with
 // context, the syllable comes from a held-out pair (the one before it) and a
 // held-out pair starting with it gives the one after, when there is one.
 // An edit is a deletion, an insertion, a substitution or a swap of two

@@ -114,6 +114,7 @@ public:
     }
     // Every run, accepted or not, after Rejected for it.
     void Passed(std::u16string_view run, quillem::TextPlace where) {
+        if (FSuggestions == nullptr) return;  // the plain check keeps no context
         FPrevious.assign(run);
         FPreviousLine = where.line;
         FHavePrevious = true;

@@ -2,22 +2,23 @@
 // from the shipped counts, beside Hunspell with the Debian Tibetan
 // dictionary asked the same typos.
 //
-//   suggest_eval [--items N] [--seed S] [--tune] [--min-pair N] [--no-hunspell] [--data DIR]
+//   suggest_eval [--items N] [--seed S] [--tune] [--min-pair N] [--slips P] [--no-hunspell] [--data DIR]
 //
 // Honest figures need text the model has not seen, so every count is split
 // at random, occurrence by occurrence: 90% builds the model, 5% gives the
 // typos that tune the weights (--tune), 5% the typos that are reported
 // (the default weights come from the default seed's tuning share). Pairs
 // seen fewer than --min-pair times can be left out of the model, to measure
-// what a smaller table would cost. A typo is one random edit of a syllable drawn by its held-out count; with
+// what a smaller table would cost.
+// A typo is one random edit of a syllable drawn by its held-out count; with
 // context, the syllable comes from a held-out pair (the one before it) and a
 // held-out pair starting with it gives the one after, when there is one.
 // An edit is a deletion, an insertion, a substitution or a swap of two
 // neighbouring units, each as likely; an inserted or substituted unit is in
-// half the cases a typing slip (a neighbouring key, the letter's subjoined
-// twin, another vowel sign, a unit typed twice) and otherwise any of the
-// units the model uses. Only typos that the model rejects are kept: the
-// others are never reported.
+// half the cases (--slips) a typing slip (a neighbouring key, the letter's
+// subjoined twin, another vowel sign, a unit typed twice) and otherwise any
+// of the units the model uses. Only typos that the model rejects are kept:
+// the others are never reported.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -120,7 +121,8 @@ struct Typo {
 
 class TypoMaker {
 public:
-    TypoMaker(const CommonUtil& checker, const SyllableAutomaton& automaton) : FChecker(checker) {
+    TypoMaker(const CommonUtil& checker, const SyllableAutomaton& automaton, double slips)
+        : FChecker(checker), FSlips(slips) {
         for (std::size_t column = 0; column < automaton.Width; ++column)
             for (std::size_t state = 1; state < automaton.StateCount(); ++state)
                 if (automaton.Next[state * automaton.Width + column] != 0) {
@@ -159,7 +161,7 @@ public:
 
 private:
     char16_t Slip(char16_t near, bool inserting, std::mt19937_64& random) const {
-        if (std::bernoulli_distribution(0.5)(random)) {
+        if (std::bernoulli_distribution(FSlips)(random)) {
             std::vector<char16_t> slips;
             if (inserting) slips.push_back(near);
             for (char16_t u : FUnits)
@@ -171,6 +173,7 @@ private:
     }
 
     const CommonUtil& FChecker;
+    double FSlips;
     std::vector<char16_t> FUnits;
 };
 
@@ -308,6 +311,7 @@ int main(int argc, char** argv) {
     std::uint64_t minPair = 0;
     bool tune = false;
     bool hunspell = true;
+    double slips = 0.5;
     std::string data = QUILLEM_DATA_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -316,10 +320,11 @@ int main(int argc, char** argv) {
         else if (arg == "--seed") seed = std::stoull(value());
         else if (arg == "--min-pair") minPair = std::stoull(value());
         else if (arg == "--data") data = value();
+        else if (arg == "--slips") slips = std::stod(value());
         else if (arg == "--tune") tune = true;
         else if (arg == "--no-hunspell") hunspell = false;
         else {
-            std::fprintf(stderr, "usage: suggest_eval [--items N] [--seed S] [--tune] [--min-pair N] [--no-hunspell] [--data DIR]\n");
+            std::fprintf(stderr, "usage: suggest_eval [--items N] [--seed S] [--tune] [--min-pair N] [--slips P] [--no-hunspell] [--data DIR]\n");
             return 2;
         }
     }
@@ -344,7 +349,7 @@ int main(int argc, char** argv) {
 
     const CommonUtil checker;
     const SyllableAutomaton& automaton = BuiltInAutomaton();
-    const TypoMaker maker(checker, automaton);
+    const TypoMaker maker(checker, automaton, slips);
     const auto [tuneAlone, tuneContext] = MakeTypos(corpus, &Split::Tune, maker, items, random);
     const auto [testAlone, testContext] = MakeTypos(corpus, &Split::Test, maker, items, random);
     std::printf("model: 90%% of the counts (%zu syllables, %zu pairs); %zu units; %zu typos per set\n",

@@ -44,7 +44,8 @@ struct Suggestion {
 class Suggester {
 public:
     // automaton and counts must outlive the suggester (the built-in ones
-    // live as long as the program).
+    // live as long as the program). Builds small tables (about 0.1 ms).
+    // Throws std::bad_alloc.
     explicit Suggester(const SyllableAutomaton& automaton = BuiltInAutomaton(),
                        const SyllableCounts& counts = BuiltInCounts(), const SuggestWeights& weights = {});
 

@@ -80,6 +80,7 @@ double PairCodeCount(std::uint8_t code) noexcept;
 
 // Counts with their own storage, built from lists. A syllable listed twice
 // keeps its larger count; pairs of syllables not in the list are left out.
+// Throws std::length_error past 65,536 syllables, or std::bad_alloc.
 class SyllableCountTable {
 public:
     SyllableCountTable(std::vector<std::pair<std::u16string, std::uint64_t>> syllables,

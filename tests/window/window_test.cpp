@@ -311,7 +311,7 @@ void WindowTest::form_data()
     row("F1", "items", QStringLiteral("N1 N4 S1 N13 N8 Q1"));
     row("E1", "items", QStringLiteral("N18 N19 C2 N2 X1 N10 N11 N12 D1 N5 N6 N7"));
     row("V1", "items", QStringLiteral("N14"));
-    row("M1", "items", QStringLiteral("C1 N3 R1 N15 N16"));
+    row("M1", "items", QStringLiteral("C1 N3 R1 N15 N16 N20 P1"));
     row("H1", "items", QStringLiteral("N9 N17"));
 
     // Shown shortcut, and the key that really runs the item.
@@ -336,6 +336,7 @@ void WindowTest::form_data()
         {"C1", u"检测(&C)...", "Ctrl+C", ""},
         {"R1", u"取消(红色标记&R)...", "Ctrl+R", "Ctrl+R"},
         {"N16", u"字体设置", "", ""},
+        {"P1", u"个人词典(&P)...", "", ""},
         {"N9", u"关于Quillem藏文拼写检查系统(&A)", "", ""},
         {"N17", u"使用说明", "", ""},
     };

@@ -217,7 +217,11 @@ WebEngineView::WebEngineView(QWidget* parent)
     m_view->setPage(m_page);
     // The program builds the menu: on a red mark it offers corrections.
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_view, &QWidget::customContextMenuRequested, this, &HtmlView::contextMenuRequested);
+    // Queued: the engine asks from inside its own handling of the click,
+    // where the page cannot answer the program's calls.
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        QMetaObject::invokeMethod(this, [this, point] { emit contextMenuRequested(point); }, Qt::QueuedConnection);
+    });
     // Files dropped on the page are for the program to open; the widget that
     // takes the drops is a child the view makes, possibly more than once.
     m_view->installEventFilter(this);

@@ -1,0 +1,287 @@
+// Correcting through the real window and engine: the context menu of a red
+// syllable and of an error entry, their suggestions, replace, replace all,
+// ignore all and add to dictionary, and the list, the marks and the count
+// kept in step; a file named at start or dropped on the page.
+#include "app/application.h"
+#include "pipeline_window.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QTimer>
+
+using namespace quillem;
+using namespace quillem::test;
+
+namespace {
+
+// What a context menu offered, and the choice made in it.
+struct SeenMenu {
+    QString name;
+    QStringList items;  // texts of the enabled and disabled items, separators left out
+    QStringList disabled;
+    QStringList submenu;  // the items of the replace-all submenu, if any
+};
+
+// Runs trigger, which is to open a context menu, and chooses choice in it
+// (in the submenu titled within, when given); no choice closes the menu.
+SeenMenu chooseFromMenu(const std::function<void()>& trigger, const QString& choice, const QString& within = {})
+{
+    SeenMenu seen;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || !seen.name.isEmpty())
+            return;
+        poll.stop();
+        seen.name = menu->objectName();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            seen.items << action->text();
+            if (!action->isEnabled())
+                seen.disabled << action->text();
+            if (action->menu()) {
+                for (QAction* inner : action->menu()->actions()) {
+                    seen.submenu << inner->text();
+                    if (action->text() == within && inner->text() == choice)
+                        chosen = inner;
+                }
+            } else if (within.isEmpty() && action->text() == choice) {
+                chosen = action;
+            }
+        }
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    poll.start();
+    trigger();
+    poll.stop();
+    return seen;
+}
+
+// Three lines, one syllable misspelt three times and another once.
+const QString text = QStringLiteral(u"ཁྱེད་བོདད་ཡིན། ང་བོདད་ཡིན།\r\nཁྱེད་སྐདད་ཡིན།\r\nཁྱེད་བོདད་ཡིན།\r\n");
+
+struct Corrector : Pipeline {
+    [[nodiscard]] bool openAndCheck()
+    {
+        const QString source = path(QStringLiteral("text.txt"));
+        if (!writeFile(source, text.toUtf8()) || !open(source))
+            return false;
+        command(QStringLiteral("C1"));
+        run(QStringLiteral("N14"));
+        return entries() == QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"བོདད"),
+                                        QStringLiteral(u"སྐདད"), QStringLiteral(u"བོདད")};
+    }
+
+    // The middle of the index-th mark, in the view widget's coordinates.
+    QPoint markPoint(int index)
+    {
+        const QStringList xy =
+            eval(QStringLiteral("(function () { const b = document.getElementsByTagName('font')[%1]"
+                                ".getBoundingClientRect(); return (b.left + b.width / 2) + ',' + "
+                                "(b.top + b.height / 2); })()")
+                     .arg(index))
+                .split(u',');
+        return {qRound(xy.value(0).toDouble()), qRound(xy.value(1).toDouble())};
+    }
+
+    // A right-click into the page where the user would make it.
+    SeenMenu rightClickPage(const QPoint& at, const QString& choice)
+    {
+        return chooseFromMenu(
+            [&] {
+                QTest::mouseClick(keyTarget(), Qt::RightButton, {}, at);
+                (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, loadWaitMs);
+            },
+            choice);
+    }
+
+    SeenMenu rightClickEntry(int row, const QString& choice, const QString& within = {})
+    {
+        const QPoint at = list()->visualItemRect(list()->item(row)).center();
+        return chooseFromMenu([&] { emit list()->customContextMenuRequested(at); }, choice, within);
+    }
+
+    QString plainText() { return eval(QStringLiteral("document.body.innerText")); }
+};
+
+QString personalFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Quillem/personal.dic");
+}
+
+}  // namespace
+
+class WindowCorrectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QFile::remove(personalFile()); }
+    void cleanupTestCase() { QFile::remove(personalFile()); }
+
+    void replaceFromThePagesMenu();
+    void editMenuElsewhere();
+    void replaceAllFromTheList();
+    void ignoreAll();
+    void addToDictionary();
+    void fileNamedOrDropped();
+};
+
+void WindowCorrectionTest::replaceFromThePagesMenu()
+{
+    Corrector w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck());
+
+    const SeenMenu menu = w.rightClickPage(w.markPoint(1), QStringLiteral(u"བོད"));
+    QCOMPARE(menu.name, QStringLiteral("MarkMenu"));
+    // Suggestions first, then the commands.
+    QVERIFY2(menu.items.indexOf(QStringLiteral(u"བོད")) >= 0 &&
+                 menu.items.indexOf(QStringLiteral(u"བོད")) < menu.items.indexOf(QStringLiteral("全部忽略")),
+             qPrintable(menu.items.join(u'|')));
+    QVERIFY(menu.items.contains(QStringLiteral("全部忽略")));
+    QVERIFY(menu.items.contains(QStringLiteral("添加到词典")));
+    QVERIFY(menu.disabled.isEmpty());
+
+    // The second occurrence only: its mark and entry go, the count follows.
+    QCOMPARE(w.plainText().split(u'\n').value(0), QStringLiteral(u"ཁྱེད་བོདད་ཡིན། ང་བོད་ཡིན།"));
+    QCOMPARE(w.entries(), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད"), QStringLiteral(u"བོདད")}));
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：3个字"));
+    QCOMPARE(w.eval(QStringLiteral("String(document.getElementsByTagName('font').length)")), QStringLiteral("3"));
+
+    // A double-click on the entry after it still frames its own occurrence.
+    w.doubleClickEntry(1);
+    QCOMPARE(w.eval(QStringLiteral("document.querySelector('font[style*=solid]').textContent")),
+             QStringLiteral(u"སྐདད"));
+
+    // A replacement is an edit: Undo takes it back, mark and entry with it.
+    w.command(QStringLiteral("N18"));
+    QCOMPARE(w.plainText().split(u'\n').value(0), QStringLiteral(u"ཁྱེད་བོདད་ཡིན། ང་བོདད་ཡིན།"));
+    QCOMPARE(w.entries().size(), 4);
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：4个字"));
+
+    // The saved file holds the correction and no mark.
+    w.rightClickPage(w.markPoint(0), QStringLiteral(u"བོད"));
+    w.command(QStringLiteral("S1"));
+    QString corrected = text;
+    corrected.replace(corrected.indexOf(QStringLiteral(u"བོདད")), 4, QStringLiteral(u"བོད"));
+    QCOMPARE(readFile(w.path(QStringLiteral("text.txt"))), savedText(corrected));
+}
+
+void WindowCorrectionTest::editMenuElsewhere()
+{
+    Corrector w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck());
+    const QPoint mark = w.markPoint(0);
+    const SeenMenu menu = w.rightClickPage(QPoint(mark.x(), mark.y() + 200), QString());
+    QCOMPARE(menu.name, QStringLiteral("EditMenu"));
+    QCOMPARE(menu.items, (QStringList{QStringLiteral("撤销"), QStringLiteral("前切(&X)"), QStringLiteral("复制(&C)..."),
+                                      QStringLiteral("粘贴"), QStringLiteral("删除(&D)"), QStringLiteral("全选")}));
+}
+
+void WindowCorrectionTest::replaceAllFromTheList()
+{
+    Corrector w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck());
+    const SeenMenu menu = w.rightClickEntry(0, QStringLiteral(u"བོད"), QStringLiteral("全部替换"));
+    QVERIFY2(menu.items.contains(QStringLiteral("全部替换")), qPrintable(menu.items.join(u'|')));
+    QVERIFY2(menu.submenu.contains(QStringLiteral(u"བོད")), qPrintable(menu.submenu.join(u'|')));
+    QCOMPARE(w.entries(), QStringList{QStringLiteral(u"སྐདད")});
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：1个字"));
+    QCOMPARE(w.plainText().count(QStringLiteral(u"བོད་")), 3);
+    QVERIFY(!w.plainText().contains(QStringLiteral(u"བོདད")));
+
+    // The entry's own menu replaces that occurrence only.
+    w.rightClickEntry(0, QStringLiteral(u"སྐད"));
+    QCOMPARE(w.entries(), QStringList{});
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：0个字"));
+}
+
+void WindowCorrectionTest::ignoreAll()
+{
+    Corrector w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck());
+    w.rightClickPage(w.markPoint(0), QStringLiteral("全部忽略"));
+    QCOMPARE(w.entries(), QStringList{QStringLiteral(u"སྐདད")});
+    QCOMPARE(w.eval(QStringLiteral("String(document.getElementsByTagName('font').length)")), QStringLiteral("1"));
+    QVERIFY(w.plainText().contains(QStringLiteral(u"བོདད")));  // the text stays
+    // For the rest of the run, checks accept it; nothing is written.
+    w.command(QStringLiteral("C1"));
+    QCOMPARE(w.entries(), QStringList{QStringLiteral(u"སྐདད")});
+    QVERIFY(!QFile::exists(personalFile()));
+    Corrector later;
+    QVERIFY(later.start());
+    QVERIFY(later.openAndCheck());
+}
+
+void WindowCorrectionTest::addToDictionary()
+{
+    {
+        Corrector w;
+        QVERIFY(w.start());
+        QVERIFY(w.openAndCheck());
+        w.rightClickEntry(2, QStringLiteral("添加到词典"));
+        QCOMPARE(w.entries().count(QStringLiteral(u"བོདད")), 3);
+        QVERIFY(!w.entries().contains(QStringLiteral(u"སྐདད")));
+        QCOMPARE(readFile(personalFile()), QStringLiteral(u"སྐདད\n").toUtf8());
+    }
+    // A later run reads it: its checks accept the syllable.
+    Corrector later;
+    QVERIFY(later.start());
+    const QString source = later.path(QStringLiteral("text.txt"));
+    QVERIFY(writeFile(source, text.toUtf8()));
+    QVERIFY(later.open(source));
+    later.command(QStringLiteral("C1"));
+    QCOMPARE(later.entries(), QStringList(3, QStringLiteral(u"བོདད")));
+}
+
+// "quillem FILE" and a file dropped on the page open it as Open does; the
+// page takes nothing of the drop.
+void WindowCorrectionTest::fileNamedOrDropped()
+{
+    Corrector w;
+    QVERIFY(w.start());
+    const QString named = w.path(QStringLiteral("named.txt"));
+    const QString dropped = w.path(QStringLiteral("dropped.txt"));
+    QVERIFY(writeFile(named, "named\r\n"));
+    QVERIFY(writeFile(dropped, "dropped\r\n"));
+
+    w.frm->OpenFile(named);
+    QCOMPARE(w.view->bodyInnerHtml(), QStringLiteral("named<br>"));
+    QCOMPARE(w.frm->SourceName, named);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    const QPoint at(40, 40);
+    QWidget* target = w.keyTarget();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QTRY_COMPARE_WITH_TIMEOUT(w.frm->SourceName, dropped, loadWaitMs);
+    QCOMPARE(w.view->bodyInnerHtml(), QStringLiteral("dropped<br>"));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    Application app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    WindowCorrectionTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_correction_test.moc"

@@ -11,6 +11,20 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Quillem"));
     setApplicationVersion(QStringLiteral(QUILLEM_VERSION));
+    // Before any window exists, so that every text is made translated.
+    m_translator = InterfaceTranslator(QLocale::system());
+    if (m_translator)
+        installTranslator(m_translator.get());
+}
+
+std::unique_ptr<QTranslator> InterfaceTranslator(const QLocale& locale)
+{
+    if (locale.language() != QLocale::English)
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral(":/i18n/quillem_en.qm")))
+        return nullptr;
+    return translator;
 }
 
 std::unique_ptr<TfrmMain> CreateMainWindow(const HtmlViewFactory& makeView)
@@ -18,7 +32,7 @@ std::unique_ptr<TfrmMain> CreateMainWindow(const HtmlViewFactory& makeView)
     try {
         return std::make_unique<TfrmMain>(makeView);
     } catch (const std::bad_alloc&) {
-        ShowErrorBox(QStringLiteral("内存不足，无法建立音节检查器，程序将退出"), nullptr);
+        ShowErrorBox(Application::tr("内存不足，无法建立音节检查器，程序将退出"), nullptr);
         return nullptr;
     }
 }
@@ -31,7 +45,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {
-        failure = QStringLiteral("未知错误");
+        failure = QCoreApplication::translate("quillem::ErrorBox", "未知错误");
     }
     ShowErrorBox(failure, activeWindow());
     return true;

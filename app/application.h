@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
+#include <QTranslator>
 
 #include <memory>
 
@@ -14,6 +16,11 @@ namespace quillem {
 // that the program can end with a failure instead of silently.
 std::unique_ptr<TfrmMain> CreateMainWindow(const HtmlViewFactory& makeView);
 
+// The interface's translation for a writer whose language is locale's, or
+// nothing when the interface stays in Chinese, its own language and the
+// default: only English has a translation, compiled into the program.
+std::unique_ptr<QTranslator> InterfaceTranslator(const QLocale& locale);
+
 // Commands report failure by throwing, and the window ends each failure of
 // its handlers in the standard error box itself. Should an exception still
 // reach the event loop, notify shows it in the same box and the loop
@@ -24,6 +31,10 @@ public:
     Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    // The translation chosen at start for the system's language, if any.
+    std::unique_ptr<QTranslator> m_translator;
 };
 
 }  // namespace quillem

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quillem {
 
@@ -16,14 +17,22 @@ constexpr std::uint32_t TickDifference(std::uint32_t From, std::uint32_t To) noe
     return static_cast<std::uint32_t>(To - From);
 }
 
-// Status panel 0, the walk's own time: "检测时间:" S " 秒 " M " 毫秒", with S
-// whole seconds and M the remaining milliseconds, in plain decimal.
-std::u16string CheckTimeText(std::uint32_t Milliseconds);
+// The texts' sentences, in the program's own language. A translation is a
+// whole sentence too, so that its words may stand in any order: %1 and %2
+// mark where the numbers go, each wherever and as often as it likes.
+inline constexpr std::u16string_view kCheckTimeSentence = u"检测时间:%1 秒 %2 毫秒";
+inline constexpr std::u16string_view kTotalTimeSentence = u"创建 HTML 和计算以及显示时间:%1 秒 %2 毫秒";
+inline constexpr std::u16string_view kErrorCountSentence = u"错字共有：%1个字";
 
-// Status panel 1, the whole check: "创建 HTML 和计算以及显示时间:" S " 秒 " M " 毫秒".
-std::u16string TotalTimeText(std::uint32_t Milliseconds);
+// Status panel 0, the walk's own time: Sentence with %1 the whole seconds
+// and %2 the remaining milliseconds, in plain decimal.
+std::u16string CheckTimeText(std::uint32_t Milliseconds, std::u16string_view Sentence = kCheckTimeSentence);
 
-// Status panel 3, the number of rejected syllables: "错字共有：" N "个字".
-std::u16string ErrorCountText(std::size_t Count);
+// Status panel 1, the whole check, in the same way.
+std::u16string TotalTimeText(std::uint32_t Milliseconds, std::u16string_view Sentence = kTotalTimeSentence);
+
+// Status panel 3, the number of rejected syllables: Sentence with %1 the
+// count in plain decimal.
+std::u16string ErrorCountText(std::size_t Count, std::u16string_view Sentence = kErrorCountSentence);
 
 }  // namespace quillem

@@ -1,12 +1,13 @@
 #include "window/error_box.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace quillem {
 
 QString ApplicationTitle()
 {
-    return QStringLiteral("Quillem藏文拼写检查系统");
+    return QCoreApplication::translate("quillem::ErrorBox", "Quillem藏文拼写检查系统");
 }
 
 QString ErrorBoxText(const QString& message)

@@ -1,6 +1,7 @@
 // The standard error box: how a command that failed ends.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <exception>
@@ -35,7 +36,7 @@ void RunCommand(QWidget* parent, Command&& command) noexcept
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {
-        failure = QStringLiteral("未知错误");
+        failure = QCoreApplication::translate("quillem::ErrorBox", "未知错误");
     }
     ShowErrorBox(failure, parent);
 }

@@ -107,35 +107,35 @@ int headerSize(const QFont& font)
     return font.pointSize() > 0 ? font.pointSize() : font.pixelSize();
 }
 
-QString crLines(std::initializer_list<const char16_t*> lines)
+QString crLines(std::initializer_list<QString> lines)
 {
     QStringList joined;
-    for (const char16_t* line : lines)
-        joined << QString::fromUtf16(line);
+    for (const QString& line : lines)
+        joined << line;
     return joined.join(QChar(u'\r'));
 }
 
 QString usageText()
 {
     return crLines({
-        u"1、打开文件->选择文本文件(目前仅支持txt文件及UTF-8编码)；",
-        u"2、单击操作->字体设置->检测；",
-        u"3、单击视图->检测错误栏；",
-        u"4、双击错误栏内的错字，在文本中直接可以定位；",
-        u"5、错字修改后单击操作->取消红色标记；",
-        u"6、单击文件->保存/另存为",
+        TfrmMain::tr("1、打开文件->选择文本文件(目前仅支持txt文件及UTF-8编码)；"),
+        TfrmMain::tr("2、单击操作->字体设置->检测；"),
+        TfrmMain::tr("3、单击视图->检测错误栏；"),
+        TfrmMain::tr("4、双击错误栏内的错字，在文本中直接可以定位；"),
+        TfrmMain::tr("5、错字修改后单击操作->取消红色标记；"),
+        TfrmMain::tr("6、单击文件->保存/另存为"),
     });
 }
 
 QString aboutText()
 {
     return crLines({
-        u"པར་གཞི།  ༡.༠",
-        u"版本：1.0",
-        u"བཟོ་མཁན། Quillem ལས་གཞིའི་ཚོགས་པ།",
-        u"制作：Quillem项目组",
-        u" རྩོམ་པ་པོ། Quillem དག་ཆ་ཞིབ་བཤེར་ཚན་ཆུང་།",
-        u"作者：Quillem拼写检查小组",
+        QStringLiteral("པར་གཞི།  ༡.༠"),
+        TfrmMain::tr("版本：1.0"),
+        QStringLiteral("བཟོ་མཁན། Quillem ལས་གཞིའི་ཚོགས་པ།"),
+        TfrmMain::tr("制作：Quillem项目组"),
+        QStringLiteral(" རྩོམ་པ་པོ། Quillem དག་ཆ་ཞིབ་བཤེར་ཚན་ཆུང་།"),
+        TfrmMain::tr("作者：Quillem拼写检查小组"),
     });
 }
 
@@ -308,13 +308,13 @@ void TfrmMain::setupToolBar()
 void TfrmMain::setupStatusBar()
 {
     static const struct {
-        const char16_t* text;
+        const char* text;
         int width;
     } panels[] = {
-        {u"检测时间:", 150},
-        {u"就绪", 300},
-        {u"加载->转换为HTML->显示->检测->保存", 250},
-        {u"错字共有：", 50},
+        {QT_TRANSLATE_NOOP("quillem::TfrmMain", "检测时间:"), 150},
+        {QT_TRANSLATE_NOOP("quillem::TfrmMain", "就绪"), 300},
+        {QT_TRANSLATE_NOOP("quillem::TfrmMain", "加载->转换为HTML->显示->检测->保存"), 250},
+        {QT_TRANSLATE_NOOP("quillem::TfrmMain", "错字共有："), 50},
     };
     // One row of panels without gaps, so each panel begins where the one
     // before it ends; the status bar's own item spacing would shift them.
@@ -324,7 +324,7 @@ void TfrmMain::setupStatusBar()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(QString::fromUtf16(panels[i].text), row);
+        auto* label = new QLabel(tr(panels[i].text), row);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setIndent(2);
@@ -358,25 +358,25 @@ void TfrmMain::setupFonts()
 
 void TfrmMain::setupDialogs()
 {
-    OpenDialog1 = new QFileDialog(this, QStringLiteral("打开文件"));
+    OpenDialog1 = new QFileDialog(this, tr("打开文件"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setNameFilters({
-        QStringLiteral("(所有的文本文件 *.txt) (*.txt)"),
-        QStringLiteral("(所有的文本文件 *.docx) (*.docx)"),
-        QStringLiteral("(所有的文本文件 *.doc) (*.doc)"),
+        tr("(所有的文本文件 *.txt) (*.txt)"),
+        tr("(所有的文本文件 *.docx) (*.docx)"),
+        tr("(所有的文本文件 *.doc) (*.doc)"),
     });
 
-    SaveDialog1 = new QFileDialog(this, QStringLiteral("保存"));
+    SaveDialog1 = new QFileDialog(this, tr("保存"));
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     SaveDialog1->setNameFilters({
-        QStringLiteral("所有文本文件 *.txt (*.txt)"),
-        QStringLiteral("所有文本文件*.docx (*.docx)"),
-        QStringLiteral("所有文本文件*.doc (*.doc)"),
+        tr("所有文本文件 *.txt (*.txt)"),
+        tr("所有文本文件*.docx (*.docx)"),
+        tr("所有文本文件*.doc (*.doc)"),
     });
 
     FontDialog1 = new QFontDialog(this);
@@ -430,7 +430,7 @@ void TfrmMain::waitForPage()
         return;
     QLabel* status = m_panels[1];
     const QString before = status->text();
-    status->setText(QStringLiteral("正在加载页面，请稍候…"));
+    status->setText(tr("正在加载页面，请稍候…"));
     struct Restore {
         QLabel* label;
         QString text;
@@ -462,7 +462,7 @@ bool TfrmMain::maybeSave()
 {
     if (!textModified())
         return true;
-    QMessageBox box(QMessageBox::Question, ApplicationTitle(), QStringLiteral("文本已修改，是否保存？"),
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), tr("文本已修改，是否保存？"),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("SaveQuestion"));
     box.button(QMessageBox::Save)->setText(QStringLiteral("Save"));
@@ -567,9 +567,13 @@ void TfrmMain::C1Click()
         errors << toQString(run);
     ui->ListBox1->clear();
     ui->ListBox1->addItems(errors);
-    m_panels[0]->setText(toQString(CheckTimeText(result.WalkMilliseconds)));
-    m_panels[1]->setText(toQString(TotalTimeText(TickDifference(started, TickCount()))));
-    m_panels[3]->setText(toQString(ErrorCountText(static_cast<std::size_t>(ui->ListBox1->count()))));
+    // Whole sentences, so that a translation may order its words freely.
+    m_panels[0]->setText(toQString(CheckTimeText(result.WalkMilliseconds,
+                                                 tr("检测时间:%1 秒 %2 毫秒").toStdU16String())));
+    m_panels[1]->setText(toQString(TotalTimeText(TickDifference(started, TickCount()),
+                                                 tr("创建 HTML 和计算以及显示时间:%1 秒 %2 毫秒").toStdU16String())));
+    m_panels[3]->setText(toQString(ErrorCountText(static_cast<std::size_t>(ui->ListBox1->count()),
+                                                  tr("错字共有：%1个字").toStdU16String())));
 }
 
 void TfrmMain::ListBox1DblClick()
@@ -631,7 +635,7 @@ void TfrmMain::saveTo(const QString& Target)
 void TfrmMain::S1Click()
 {
     saveTo(SourceName);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示信息"), QStringLiteral("保存成功!"),
+    QMessageBox box(QMessageBox::Information, tr("提示信息"), tr("保存成功!"),
                     QMessageBox::Ok, this);
     box.exec();
 }
@@ -646,7 +650,7 @@ void TfrmMain::N13Click()
     // asked about too: the question is about the file that is written.
     if (QFileInfo::exists(target)) {
         QMessageBox box(QMessageBox::Warning, SaveDialog1->windowTitle(),
-                        QStringLiteral("%1 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(target)),
+                        tr("%1 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(target)),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setObjectName(QStringLiteral("ReplaceQuestion"));
         box.setDefaultButton(QMessageBox::No);

@@ -30,11 +30,11 @@ namespace {
 #else
 #define QUILLEM_PERSONAL_PLACE \
     "$XDG_DATA_HOME/Quillem/personal.dic, or ~/.local/share/Quillem/personal.dic\n" \
-    "  when XDG_DATA_HOME is not set"
+    "  when XDG_DATA_HOME is unset or relative"
 #endif
 
 constexpr std::string_view kUsage =
-    "Usage: quillem-check [--suggest[=N]] [--personal FILE | --no-personal] [FILE...]\n"
+    "Usage: quillem-check [--suggest[=N]] [--personal FILE|--no-personal] [FILE...]\n"
     "Checks the Tibetan syllables of UTF-8 text files and prints each one that\n"
     "the syllable model rejects, in text order, one line per occurrence:\n"
     "\n"

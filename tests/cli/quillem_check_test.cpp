@@ -33,6 +33,20 @@ std::string Slurp(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The lines reporting file's runs, each line given without the file name.
+std::string Reports(const std::string& file, const std::vector<const char*>& lines) {
+    std::string out;
+    for (const char* line : lines) out += file + line;
+    return out;
+}
+
+// A run with these arguments before the file and what it reports.
+struct OptionCase {
+    std::string arguments;
+    int status;
+    std::vector<const char*> reported;
+};
+
 class QuillemCheck : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,9 +54,9 @@ protected:
         fs::create_directories(dir_);
         // The program reads the user's personal dictionary by default: every
         // run here looks for it in this folder instead, never in the real one.
+        // (Under Wine, in the Wine prefix of the build folder: see below.)
         data_ = dir_ / "data";
         ::setenv("XDG_DATA_HOME", data_.c_str(), 1);
-        ::setenv("APPDATA", data_.c_str(), 1);
         ::setenv("HOME", (dir_ / "home").c_str(), 1);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -64,6 +78,17 @@ protected:
         while (std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), got);
         const int status = ::pclose(pipe);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, Slurp(errors)};
+    }
+
+    // Runs each case on text; none says a word about a dictionary on
+    // standard error.
+    void ExpectReports(const std::string& text, const std::vector<OptionCase>& cases) const {
+        for (const OptionCase& c : cases) {
+            const Result r = RunCheck(c.arguments + " " + text);
+            EXPECT_EQ(r.status, c.status) << c.arguments;
+            EXPECT_EQ(r.out, Reports(text, c.reported)) << c.arguments;
+            EXPECT_EQ(r.err.find("personal"), std::string::npos) << c.arguments << ": " << r.err;
+        }
     }
 
     fs::path dir_;
@@ -149,31 +174,28 @@ TEST_F(QuillemCheck, SuggestKeepsExitStatusesAndReportsBeforeARefusal) {
     EXPECT_NE(RunCheck("--help").out.find("--suggest[=N]"), std::string::npos);
 }
 
+// Wine gives a Windows program its own %APPDATA%, in the Wine prefix that
+// every run under Wine shares, whatever the environment says: there a test
+// cannot give the default dictionary a content of its own.
+#ifdef QUILLEM_CHECK_WINDOWS
+constexpr bool kDefaultDictionaryReachable = false;
+#else
+constexpr bool kDefaultDictionaryReachable = true;
+#endif
+constexpr const char* kUnreachable = "Wine keeps %APPDATA% in its own prefix";
+
 // Three syllables the model rejects, and what a run reports of them.
 constexpr std::string_view kThreeRejected = "ཀཀ བོདད ཆསོ\n";
 constexpr const char* kKaka = ":1:1: ཀཀ\n";
 constexpr const char* kBodd = ":1:4: བོདད\n";
 constexpr const char* kChaso = ":1:9: ཆསོ\n";
 
-std::string Reports(const std::string& file, const std::vector<const char*>& lines) {
-    std::string out;
-    for (const char* line : lines) out += file + line;
-    return out;
-}
-
-// The user's dictionary accepts ཀཀ, another file བོདད.
-TEST_F(QuillemCheck, PersonalDictionaryOptionsChooseWhichSyllablesPass) {
+TEST_F(QuillemCheck, PersonalOptionsChooseWhichSyllablesPass) {
     const std::string text = Write("t.txt", kThreeRejected);
-    Write(kDefaultDictionary, "ཀཀ\n");
     const std::string other = Write("other.dic", "བོདད\n");
     const std::string all = Write("all.dic", "ཆསོ\nབོདད\nཀཀ\n");
     const std::string missing = (dir_ / "missing.dic").string();
-    const struct {
-        std::string arguments;
-        int status;
-        std::vector<const char*> reported;
-    } cases[] = {
-        {"", 1, {kBodd, kChaso}},
+    ExpectReports(text, {
         {"--no-personal", 1, {kKaka, kBodd, kChaso}},
         {"--personal " + other, 1, {kKaka, kChaso}},
         {"--personal=" + other, 1, {kKaka, kChaso}},
@@ -182,24 +204,33 @@ TEST_F(QuillemCheck, PersonalDictionaryOptionsChooseWhichSyllablesPass) {
         {"--personal " + other + " --no-personal", 1, {kKaka, kBodd, kChaso}},
         {"--no-personal --personal " + other, 1, {kKaka, kChaso}},
         {"--personal " + missing + " --no-personal", 1, {kKaka, kBodd, kChaso}},
-        // A dictionary syllable gets no suggestions either; the rest keep theirs.
+        // A dictionary syllable gets no suggestions either.
         {"--suggest=1 --personal " + all, 0, {}},
-    };
-    for (const auto& c : cases) {
-        const Result r = RunCheck(c.arguments + " " + text);
-        EXPECT_EQ(r.status, c.status) << c.arguments;
-        EXPECT_EQ(r.out, Reports(text, c.reported)) << c.arguments;
-        EXPECT_EQ(r.err.find("personal"), std::string::npos) << c.arguments << ": " << r.err;
-    }
+    });
     const Result help = RunCheck("--help");
     EXPECT_NE(help.out.find("--personal FILE"), std::string::npos);
     EXPECT_NE(help.out.find("--no-personal"), std::string::npos);
 }
 
+// The user's dictionary accepts ཀཀ, another file བོདད: that file replaces it.
+TEST_F(QuillemCheck, TheUsersDictionaryIsReadByDefault) {
+    if (!kDefaultDictionaryReachable) GTEST_SKIP() << kUnreachable;
+    const std::string text = Write("t.txt", kThreeRejected);
+    Write(kDefaultDictionary, "ཀཀ\n");
+    const std::string other = Write("other.dic", "བོདད\n");
+    ExpectReports(text, {
+        {"", 1, {kBodd, kChaso}},
+        {"--no-personal", 1, {kKaka, kBodd, kChaso}},
+        {"--personal " + other, 1, {kKaka, kChaso}},
+        {"--personal " + other + " --no-personal", 1, {kKaka, kBodd, kChaso}},
+    });
+}
+
+// The other rejected syllables keep their suggestions.
 TEST_F(QuillemCheck, SuggestSkipsDictionarySyllables) {
     const std::string file = Write("s.txt", "སེམས་མཔའ་ཆེན། ཆསོ\n");
-    Write(kDefaultDictionary, "མཔའ\n");
-    const Result r = RunCheck("--suggest " + file);
+    const std::string dictionary = Write("words.dic", "མཔའ\n");
+    const Result r = RunCheck("--suggest --personal " + dictionary + " " + file);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, Suggested(file + ":1:15: ", u"ཆསོ", u"ཆེན", u""));
     EXPECT_EQ(RunCheck("--suggest --no-personal " + file).out,
@@ -210,8 +241,9 @@ TEST_F(QuillemCheck, SuggestSkipsDictionarySyllables) {
 // mark, CR LF and a last line without its break are taken.
 TEST_F(QuillemCheck, DictionaryLinesThatAreNotSyllablesAreIgnored) {
     const std::string text = Write("t.txt", "ཀཀ བོདད ཆསོ ཀཀཀཀཀ མཔའ\n");
-    Write(kDefaultDictionary, "\xEF\xBB\xBFཀཀཀཀཀ\r\nཀཀ་བོདད\n ཆསོ\nཆསོ།\nabc\n\xFF\xFE\n\nམཔའ");
-    const Result r = RunCheck(text);
+    const std::string dictionary =
+        Write("words.dic", "\xEF\xBB\xBFཀཀཀཀཀ\r\nཀཀ་བོདད\n ཆསོ\nཆསོ།\nabc\n\xFF\xFE\n\nམཔའ");
+    const Result r = RunCheck("--personal " + dictionary + " " + text);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, Reports(text, {kKaka, kBodd, kChaso}));
 }
@@ -220,30 +252,27 @@ TEST_F(QuillemCheck, DictionaryLinesThatAreNotSyllablesAreIgnored) {
 // user asked for those syllables to pass.
 TEST_F(QuillemCheck, AnUnreadablePersonalFileIsAnError) {
     const std::string text = Write("t.txt", kThreeRejected);
-    Write(kDefaultDictionary, "ཀཀ\n");
     const struct {
         std::string arguments;
         const char* message;
     } cases[] = {
-        {"--personal " + (dir_ / "missing.dic").string(), "Cannot open file"},
-        {"--personal " + dir_.string(), "Cannot open file"},
-        {"--personal=", "--personal takes a file name"},
+        {"--personal " + (dir_ / "missing.dic").string() + " " + text, "Cannot open file"},
+        {"--personal " + dir_.string() + " " + text, "Cannot open file"},
+        {"--personal= " + text, "--personal takes a file name"},
+        {text + " --personal", "--personal takes a file name"},
     };
     for (const auto& c : cases) {
-        const Result r = RunCheck(c.arguments + " " + text);
+        const Result r = RunCheck(c.arguments);
         EXPECT_EQ(r.status, 2) << c.arguments;
         EXPECT_EQ(r.out, "") << c.arguments;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
     }
-    const Result last = RunCheck(text + " --personal");
-    EXPECT_EQ(last.status, 2);
-    EXPECT_EQ(last.out, "");
-    EXPECT_NE(last.err.find("--personal takes a file name"), std::string::npos) << last.err;
 }
 
 // The user's own file is optional: none is an empty one, and one that cannot
 // be read is reported while the check goes on with the model alone.
 TEST_F(QuillemCheck, TheDefaultDictionaryIsOptional) {
+    if (!kDefaultDictionaryReachable) GTEST_SKIP() << kUnreachable;
     const std::string text = Write("t.txt", kThreeRejected);
     Result r = RunCheck(text);
     EXPECT_EQ(r.status, 1);
@@ -260,11 +289,9 @@ TEST_F(QuillemCheck, TheDefaultDictionaryIsOptional) {
 }
 
 // The data folder of the freedesktop conventions; a relative one does not
-// count. Windows has its own variable, which the other tests set.
+// count.
 TEST_F(QuillemCheck, FindsTheDefaultDictionaryInTheUsersDataFolder) {
-#ifdef QUILLEM_CHECK_WINDOWS
-    GTEST_SKIP() << "Windows reads %APPDATA% only";
-#endif
+    if (!kDefaultDictionaryReachable) GTEST_SKIP() << kUnreachable;
     const std::string text = Write("t.txt", kThreeRejected);
     Write(kDefaultDictionary, "ཀཀ\n");
     Write("home/.local/share/Quillem/personal.dic", "བོདད\n");
@@ -287,5 +314,4 @@ TEST_F(QuillemCheck, FindsTheDefaultDictionaryInTheUsersDataFolder) {
         EXPECT_EQ(RunCheck(text).out, Reports(text, c.reported)) << c.xdgDataHome.value_or("(not set)");
     }
 }
-
 }  // namespace

@@ -1,10 +1,12 @@
 // quillem-check: the syllable check of the window program, for batch work.
 // Prints every rejected Tibetan run as FILE:LINE:COLUMN: RUN, and with
-// --suggest the likely intended syllables after it.
+// --suggest the likely intended syllables after it. The syllables of the
+// user's personal dictionary, which the window adds to, pass as they do there.
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,13 +19,22 @@
 
 #include "checker/common_util.h"
 #include "checker/suggester.h"
+#include "document/personal_dictionary.h"
 #include "document/run_scanner.h"
 #include "document/text_file.h"
 
 namespace {
 
+#ifdef _WIN32
+#define QUILLEM_PERSONAL_PLACE "%APPDATA%\\Quillem\\personal.dic"
+#else
+#define QUILLEM_PERSONAL_PLACE \
+    "$XDG_DATA_HOME/Quillem/personal.dic, or ~/.local/share/Quillem/personal.dic\n" \
+    "  when XDG_DATA_HOME is unset or relative"
+#endif
+
 constexpr std::string_view kUsage =
-    "Usage: quillem-check [--suggest[=N]] [FILE...]\n"
+    "Usage: quillem-check [--suggest[=N]] [--personal FILE|--no-personal] [FILE...]\n"
     "Checks the Tibetan syllables of UTF-8 text files and prints each one that\n"
     "the syllable model rejects, in text order, one line per occurrence:\n"
     "\n"
@@ -46,6 +57,19 @@ constexpr std::string_view kUsage =
     "                 the same line, and how easily the slip is made on the\n"
     "                 Tibetan keyboard. A syllable with no suggestion keeps its\n"
     "                 plain line.\n"
+    "  --personal FILE\n"
+    "                 accept the syllables listed in FILE (UTF-8, one per line;\n"
+    "                 other lines are ignored) instead of those of the personal\n"
+    "                 dictionary. A FILE that is missing or cannot be read\n"
+    "                 stops the program with status 2 before any check.\n"
+    "  --no-personal  read no personal dictionary: the model's answers alone.\n"
+    "\n"
+    "By default the syllables of the personal dictionary that the window program\n"
+    "adds to are accepted too, and are neither reported nor suggested for:\n"
+    "  " QUILLEM_PERSONAL_PLACE "\n"
+    "None there is an empty one; one that cannot be read is reported on standard\n"
+    "error and the check goes on with the model alone. Of --personal and\n"
+    "--no-personal, the last one given counts.\n"
     "\n"
     "Exit status: 0 when nothing was rejected, 1 when something was, 2 when a\n"
     "file could not be read or the arguments are wrong.\n"
@@ -53,6 +77,8 @@ constexpr std::string_view kUsage =
     "--version prints the program's version.\n";
 
 enum Status { kClean = 0, kRejected = 1, kTrouble = 2 };
+
+using Checker = quillem::AcceptingChecker<quillem::CommonUtil>;
 
 class Output {
 public:
@@ -145,7 +171,7 @@ private:
 };
 
 // Checks one file; returns its status and reports its trouble on stderr.
-Status CheckFile(const quillem::CommonUtil& checker, const Suggestions* suggestions, const std::string& argument,
+Status CheckFile(const Checker& checker, const Suggestions* suggestions, const std::string& argument,
                  Output& out) {
     const bool isStdin = argument == "-";
     const std::string name = isStdin ? std::string("-") : argument;
@@ -190,6 +216,18 @@ Status CheckFile(const quillem::CommonUtil& checker, const Suggestions* suggesti
     return status;
 }
 
+// A missing file is an empty dictionary unless the user named it, when a
+// mistyped name would otherwise pass unnoticed. A folder that cannot be
+// searched is a failure either way, not a missing file.
+quillem::PersonalDictionary ReadPersonal(const std::filesystem::path& path, bool named) {
+    std::error_code error;
+    const bool there = std::filesystem::exists(path, error);
+    if (error) throw quillem::DocumentError("Cannot open file \"" + path.string() + "\". " + error.message());
+    if (!there && named)
+        throw quillem::DocumentError("Cannot open file \"" + path.string() + "\". " + std::strerror(ENOENT));
+    return quillem::PersonalDictionary::Load(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +239,8 @@ int main(int argc, char** argv) {
 #endif
     std::vector<std::string> files;
     std::optional<std::size_t> suggest;
+    std::optional<std::filesystem::path> personalPath;
+    bool readDefault = true;
     bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -224,6 +264,21 @@ int main(int argc, char** argv) {
                 return kTrouble;
             }
             suggest = count;
+        } else if (!onlyFiles && (arg == "--personal" || arg.starts_with("--personal="))) {
+            std::string_view name;
+            if (arg != "--personal") {
+                name = arg.substr(std::string_view("--personal=").size());
+            } else if (i + 1 < argc) {
+                name = argv[++i];
+            }
+            if (name.empty()) {
+                std::fprintf(stderr, "quillem-check: --personal takes a file name, as --personal words.dic\n");
+                return kTrouble;
+            }
+            personalPath = std::filesystem::path(name);
+        } else if (!onlyFiles && arg == "--no-personal") {
+            personalPath.reset();
+            readDefault = false;
         } else if (!onlyFiles && arg == "--") {
             onlyFiles = true;
         } else if (!onlyFiles && arg.size() > 1 && arg[0] == '-') {
@@ -235,7 +290,29 @@ int main(int argc, char** argv) {
     }
     if (files.empty()) files.emplace_back("-");
 
-    const quillem::CommonUtil checker;
+    // Read before the model is built, so that a wrong name fails at once.
+    quillem::PersonalDictionary personal;
+    if (personalPath) {
+        try {
+            personal = ReadPersonal(*personalPath, true);
+        } catch (const quillem::DocumentError& failure) {
+            std::fprintf(stderr, "quillem-check: personal dictionary: %s\n", failure.what());
+            return kTrouble;
+        }
+    } else if (readDefault) {
+        if (const std::filesystem::path path = quillem::DefaultPersonalDictionaryPath(); !path.empty()) {
+            try {
+                personal = ReadPersonal(path, false);
+            } catch (const quillem::DocumentError& failure) {
+                // The user did not name this file: the check still runs.
+                std::fprintf(stderr, "quillem-check: personal dictionary: %s; checking without it\n",
+                             failure.what());
+            }
+        }
+    }
+
+    const quillem::CommonUtil model;
+    const Checker checker{model, personal.Empty() ? nullptr : &personal};
     std::optional<Suggestions> suggestions;
     if (suggest) suggestions.emplace(*suggest);
     Output out;

@@ -109,6 +109,7 @@ void KeepOwnerAndMode(std::FILE* file, const fs::path& created, const fs::path& 
     }
 #endif
     (void)file;
+    (void)target;  // only the POSIX branch reads its owner
     std::error_code ignored;
     fs::permissions(created, mode, fs::perm_options::replace, ignored);
 }

@@ -6,8 +6,12 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -21,31 +25,74 @@ namespace fs = std::filesystem;
 struct Result {
     int status;
     std::string out;
+    std::string err;
 };
 
-Result RunCheck(const std::string& arguments) {
-    const std::string command = std::string(QUILLEM_CHECK_EXE) + " " + arguments + " 2>/dev/null";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), got);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
+
+// The lines reporting file's runs, each line given without the file name.
+std::string Reports(const std::string& file, const std::vector<const char*>& lines) {
+    std::string out;
+    for (const char* line : lines) out += file + line;
+    return out;
+}
+
+// A run with these arguments before the file and what it reports.
+struct OptionCase {
+    std::string arguments;
+    int status;
+    std::vector<const char*> reported;
+};
 
 class QuillemCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("quillem-check-test-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
+        // The program reads the user's personal dictionary by default: every
+        // run here looks for it in this folder instead, never in the real one.
+        // (Under Wine, in the Wine prefix of the build folder: see below.)
+        data_ = dir_ / "data";
+        ::setenv("XDG_DATA_HOME", data_.c_str(), 1);
+        ::setenv("HOME", (dir_ / "home").c_str(), 1);
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string Write(const std::string& name, std::string_view bytes) {
         const fs::path path = dir_ / name;
+        fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
     }
+    // Where the program looks for the personal dictionary, relative to dir_.
+    static constexpr const char* kDefaultDictionary = "data/Quillem/personal.dic";
+
+    Result RunCheck(const std::string& arguments) const {
+        const fs::path errors = dir_ / "stderr";
+        const std::string command = std::string(QUILLEM_CHECK_EXE) + " " + arguments + " 2>" + errors.string();
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        std::string out;
+        std::array<char, 4096> buffer{};
+        while (std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), got);
+        const int status = ::pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, Slurp(errors)};
+    }
+
+    // Runs each case on text; none says a word about a dictionary on
+    // standard error.
+    void ExpectReports(const std::string& text, const std::vector<OptionCase>& cases) const {
+        for (const OptionCase& c : cases) {
+            const Result r = RunCheck(c.arguments + " " + text);
+            EXPECT_EQ(r.status, c.status) << c.arguments;
+            EXPECT_EQ(r.out, Reports(text, c.reported)) << c.arguments;
+            EXPECT_EQ(r.err.find("personal"), std::string::npos) << c.arguments << ": " << r.err;
+        }
+    }
+
     fs::path dir_;
+    fs::path data_;
 };
 
 TEST_F(QuillemCheck, ReportsEachRejectedOccurrenceAndExitsOne) {
@@ -127,4 +174,144 @@ TEST_F(QuillemCheck, SuggestKeepsExitStatusesAndReportsBeforeARefusal) {
     EXPECT_NE(RunCheck("--help").out.find("--suggest[=N]"), std::string::npos);
 }
 
+// Wine gives a Windows program its own %APPDATA%, in the Wine prefix that
+// every run under Wine shares, whatever the environment says: there a test
+// cannot give the default dictionary a content of its own.
+#ifdef QUILLEM_CHECK_WINDOWS
+constexpr bool kDefaultDictionaryReachable = false;
+#else
+constexpr bool kDefaultDictionaryReachable = true;
+#endif
+constexpr const char* kUnreachable = "Wine keeps %APPDATA% in its own prefix";
+
+// Three syllables the model rejects, and what a run reports of them.
+constexpr std::string_view kThreeRejected = "ཀཀ བོདད ཆསོ\n";
+constexpr const char* kKaka = ":1:1: ཀཀ\n";
+constexpr const char* kBodd = ":1:4: བོདད\n";
+constexpr const char* kChaso = ":1:9: ཆསོ\n";
+
+TEST_F(QuillemCheck, PersonalOptionsChooseWhichSyllablesPass) {
+    const std::string text = Write("t.txt", kThreeRejected);
+    const std::string other = Write("other.dic", "བོདད\n");
+    const std::string all = Write("all.dic", "ཆསོ\nབོདད\nཀཀ\n");
+    const std::string missing = (dir_ / "missing.dic").string();
+    ExpectReports(text, {
+        {"--no-personal", 1, {kKaka, kBodd, kChaso}},
+        {"--personal " + other, 1, {kKaka, kChaso}},
+        {"--personal=" + other, 1, {kKaka, kChaso}},
+        {"--personal " + all, 0, {}},
+        // The last of the two options counts; a file not read is no fault.
+        {"--personal " + other + " --no-personal", 1, {kKaka, kBodd, kChaso}},
+        {"--no-personal --personal " + other, 1, {kKaka, kChaso}},
+        {"--personal " + missing + " --no-personal", 1, {kKaka, kBodd, kChaso}},
+        // A dictionary syllable gets no suggestions either.
+        {"--suggest=1 --personal " + all, 0, {}},
+    });
+    const Result help = RunCheck("--help");
+    EXPECT_NE(help.out.find("--personal FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("--no-personal"), std::string::npos);
+}
+
+// The user's dictionary accepts ཀཀ, another file བོདད: that file replaces it.
+TEST_F(QuillemCheck, TheUsersDictionaryIsReadByDefault) {
+    if (!kDefaultDictionaryReachable) GTEST_SKIP() << kUnreachable;
+    const std::string text = Write("t.txt", kThreeRejected);
+    Write(kDefaultDictionary, "ཀཀ\n");
+    const std::string other = Write("other.dic", "བོདད\n");
+    ExpectReports(text, {
+        {"", 1, {kBodd, kChaso}},
+        {"--no-personal", 1, {kKaka, kBodd, kChaso}},
+        {"--personal " + other, 1, {kKaka, kChaso}},
+        {"--personal " + other + " --no-personal", 1, {kKaka, kBodd, kChaso}},
+    });
+}
+
+// The other rejected syllables keep their suggestions.
+TEST_F(QuillemCheck, SuggestSkipsDictionarySyllables) {
+    const std::string file = Write("s.txt", "སེམས་མཔའ་ཆེན། ཆསོ\n");
+    const std::string dictionary = Write("words.dic", "མཔའ\n");
+    const Result r = RunCheck("--suggest --personal " + dictionary + " " + file);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, Suggested(file + ":1:15: ", u"ཆསོ", u"ཆེན", u""));
+    EXPECT_EQ(RunCheck("--suggest --no-personal " + file).out,
+              Suggested(file + ":1:6: ", u"མཔའ", u"སེམས", u"ཆེན") + r.out);
+}
+
+// Only a whole line that is one run of Tibetan letters counts; a byte-order
+// mark, CR LF and a last line without its break are taken.
+TEST_F(QuillemCheck, DictionaryLinesThatAreNotSyllablesAreIgnored) {
+    const std::string text = Write("t.txt", "ཀཀ བོདད ཆསོ ཀཀཀཀཀ མཔའ\n");
+    const std::string dictionary =
+        Write("words.dic", "\xEF\xBB\xBFཀཀཀཀཀ\r\nཀཀ་བོདད\n ཆསོ\nཆསོ།\nabc\n\xFF\xFE\n\nམཔའ");
+    const Result r = RunCheck("--personal " + dictionary + " " + text);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, Reports(text, {kKaka, kBodd, kChaso}));
+}
+
+// A named file that cannot be read stops the program before any check: its
+// user asked for those syllables to pass.
+TEST_F(QuillemCheck, AnUnreadablePersonalFileIsAnError) {
+    const std::string text = Write("t.txt", kThreeRejected);
+    const struct {
+        std::string arguments;
+        const char* message;
+    } cases[] = {
+        {"--personal " + (dir_ / "missing.dic").string() + " " + text, "Cannot open file"},
+        {"--personal " + dir_.string() + " " + text, "Cannot open file"},
+        {"--personal= " + text, "--personal takes a file name"},
+        {text + " --personal", "--personal takes a file name"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunCheck(c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_EQ(r.out, "") << c.arguments;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
+    }
+}
+
+// The user's own file is optional: none is an empty one, and one that cannot
+// be read is reported while the check goes on with the model alone.
+TEST_F(QuillemCheck, TheDefaultDictionaryIsOptional) {
+    if (!kDefaultDictionaryReachable) GTEST_SKIP() << kUnreachable;
+    const std::string text = Write("t.txt", kThreeRejected);
+    Result r = RunCheck(text);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, Reports(text, {kKaka, kBodd, kChaso}));
+    EXPECT_EQ(r.err.find("personal"), std::string::npos) << r.err;
+
+    fs::create_directories(dir_ / kDefaultDictionary);  // a folder: it cannot be read
+    r = RunCheck(text);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, Reports(text, {kKaka, kBodd, kChaso}));
+    EXPECT_NE(r.err.find("personal dictionary: Cannot open file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("checking without it"), std::string::npos) << r.err;
+    EXPECT_EQ(RunCheck("--no-personal " + text).err.find("personal"), std::string::npos);
+}
+
+// The data folder of the freedesktop conventions; a relative one does not
+// count.
+TEST_F(QuillemCheck, FindsTheDefaultDictionaryInTheUsersDataFolder) {
+    if (!kDefaultDictionaryReachable) GTEST_SKIP() << kUnreachable;
+    const std::string text = Write("t.txt", kThreeRejected);
+    Write(kDefaultDictionary, "ཀཀ\n");
+    Write("home/.local/share/Quillem/personal.dic", "བོདད\n");
+    const struct {
+        std::optional<std::string> xdgDataHome;  // none: not set
+        std::vector<const char*> reported;
+    } cases[] = {
+        {data_.string(), {kBodd, kChaso}},
+        {std::nullopt, {kKaka, kChaso}},
+        {"", {kKaka, kChaso}},
+        {"data", {kKaka, kChaso}},
+        // Set and absolute: no fall back to the home folder.
+        {(dir_ / "elsewhere").string(), {kKaka, kBodd, kChaso}},
+    };
+    for (const auto& c : cases) {
+        if (c.xdgDataHome)
+            ::setenv("XDG_DATA_HOME", c.xdgDataHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(RunCheck(text).out, Reports(text, c.reported)) << c.xdgDataHome.value_or("(not set)");
+    }
+}
 }  // namespace

@@ -151,6 +151,10 @@
         <source>ToolButton11</source>
         <translation>ToolButton11</translation>
     </message>
+    <message>
+        <source>个人词典(&amp;P)...</source>
+        <translation>&amp;Personal dictionary...</translation>
+    </message>
 </context>
 <context>
     <name>quillem::Application</name>
@@ -168,6 +172,21 @@
     <message>
         <source>Quillem藏文拼写检查系统</source>
         <translation>Quillem Tibetan Spelling Checker</translation>
+    </message>
+</context>
+<context>
+    <name>quillem::PersonalDictionaryDialog</name>
+    <message>
+        <source>个人词典</source>
+        <translation>Personal dictionary</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -289,6 +308,22 @@
 要替换它吗？</source>
         <translation>%1 already exists.
 Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>(无建议)</source>
+        <translation>(no suggestions)</translation>
+    </message>
+    <message>
+        <source>全部替换</source>
+        <translation>Replace all</translation>
+    </message>
+    <message>
+        <source>全部忽略</source>
+        <translation>Ignore all</translation>
+    </message>
+    <message>
+        <source>添加到词典</source>
+        <translation>Add to dictionary</translation>
     </message>
 </context>
 </TS>

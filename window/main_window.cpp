@@ -781,26 +781,31 @@ std::unique_ptr<QMenu> TfrmMain::MarkMenu(const CheckMark& mark, bool withReplac
     for (const std::u16string& syllable : found)
         suggestions << toQString(syllable);
     if (suggestions.isEmpty())
-        menu->addAction(QStringLiteral("(无建议)"))->setEnabled(false);
+        menu->addAction(tr("(无建议)"))->setEnabled(false);
     QFont bold = menu->font();
     bold.setBold(true);
+    // Without its mark on the page (an entry after Cancel red marks or a font
+    // change) there is nothing to replace; ignoring and adding still work.
+    const bool onPage = mark.index >= 0;
     for (const QString& suggestion : suggestions) {
         QAction* replace = menu->addAction(suggestion);
         replace->setFont(bold);
+        replace->setEnabled(onPage);
         connect(replace, &QAction::triggered, this,
                 [this, index = mark.index, suggestion] { runChoice([&] { ReplaceMark(index, suggestion); }); });
     }
     if (withReplaceAll && !suggestions.isEmpty()) {
-        QMenu* all = menu->addMenu(QStringLiteral("全部替换"));
+        QMenu* all = menu->addMenu(tr("全部替换"));
         all->setObjectName(QStringLiteral("ReplaceAllMenu"));
+        all->setEnabled(onPage);
         for (const QString& suggestion : suggestions)
             connect(all->addAction(suggestion), &QAction::triggered, this,
                     [this, marked = mark.text, suggestion] { runChoice([&] { ReplaceAll(marked, suggestion); }); });
     }
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("全部忽略")), &QAction::triggered, this,
+    connect(menu->addAction(tr("全部忽略")), &QAction::triggered, this,
             [this, marked = mark.text] { runChoice([&] { IgnoreAll(marked); }); });
-    QAction* add = menu->addAction(QStringLiteral("添加到词典"));
+    QAction* add = menu->addAction(tr("添加到词典"));
     add->setEnabled(IsDictionarySyllable(mark.text.toStdU16String()));
     connect(add, &QAction::triggered, this, [this, marked = mark.text] { runChoice([&] { AddToDictionary(marked); }); });
     return menu;
@@ -845,11 +850,6 @@ void TfrmMain::ListBox1ContextPopup(const QPoint& point)
     // can still be ignored or added; there is nothing to replace.
     const CheckMark shown = mark ? *mark : CheckMark{-1, entry.data().toString(), {}, {}};
     std::unique_ptr<QMenu> menu = MarkMenu(shown, true);
-    if (!mark) {
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator() && action->text() != u"全部忽略" && action->text() != u"添加到词典")
-                action->setEnabled(false);
-    }
     menu->exec(ui->ListBox1->viewport()->mapToGlobal(point));
 }
 

@@ -18,7 +18,7 @@ PersonalDictionaryDialog::PersonalDictionaryDialog(PersonalDictionary& dictionar
     : QDialog(parent), m_dictionary(dictionary), m_path(std::move(path))
 {
     setObjectName(QStringLiteral("PersonalDictionaryDialog"));
-    setWindowTitle(QStringLiteral("个人词典"));
+    setWindowTitle(tr("个人词典"));
     auto* layout = new QVBoxLayout(this);
     auto* where = new QLabel(QString::fromStdU16String(m_path.u16string()), this);
     where->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -34,9 +34,9 @@ PersonalDictionaryDialog::PersonalDictionaryDialog(PersonalDictionary& dictionar
     layout->addWidget(m_list);
 
     auto* buttons = new QDialogButtonBox(this);
-    m_remove = buttons->addButton(QStringLiteral("删除"), QDialogButtonBox::ActionRole);
+    m_remove = buttons->addButton(tr("删除"), QDialogButtonBox::ActionRole);
     m_remove->setObjectName(QStringLiteral("RemoveButton"));
-    QPushButton* close = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(tr("关闭"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("CloseButton"));
     layout->addWidget(buttons);
     connect(m_remove, &QPushButton::clicked, this, [this] { RunCommand(this, [this] { RemoveSelected(); }); });

@@ -782,7 +782,10 @@ std::unique_ptr<QMenu> TfrmMain::MarkMenu(const CheckMark& mark, bool withReplac
         suggestions << toQString(syllable);
     if (suggestions.isEmpty())
         menu->addAction(tr("(无建议)"))->setEnabled(false);
-    QFont bold = menu->font();
+    // Tibetan in the menu's own size is too small to tell one stack from
+    // another: the suggestions take the list's Tibetan font, a little smaller.
+    QFont bold(QStringLiteral("Microsoft Himalaya"));
+    bold.setPixelSize(24);
     bold.setBold(true);
     // Without its mark on the page (an entry after Cancel red marks or a font
     // change) there is nothing to replace; ignoring and adding still work.

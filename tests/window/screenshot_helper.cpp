@@ -4,7 +4,8 @@
 // Scenes: blank, typed (Tibetan lines typed into the page), menu (the
 // Operations menu open), column (error column shown with entries), about,
 // check (TEXT opened through the Open command and checked, the error column
-// shown and its fourth entry double-clicked).
+// shown and its fourth entry double-clicked), mark (TEXT opened and checked,
+// and the menu of its second red syllable open).
 #include "app/application.h"
 #include "view/webengine_view.h"
 #include "window/main_window.h"
@@ -53,8 +54,9 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     quillem::Application app(argc, argv);
     const QString scene = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (argc != (scene == QLatin1String("check") ? 4 : 3)) {
-        std::fprintf(stderr, "usage: %s blank|typed|menu|column|about OUT.png\n       %s check OUT.png TEXT\n",
+    const bool withText = scene == QLatin1String("check") || scene == QLatin1String("mark");
+    if (argc != (withText ? 4 : 3)) {
+        std::fprintf(stderr, "usage: %s blank|typed|menu|column|about OUT.png\n       %s check|mark OUT.png TEXT\n",
                      argv[0], argv[0]);
         return 2;
     }
@@ -78,7 +80,7 @@ int main(int argc, char** argv)
     };
     auto action = [&](const char* name) { return frm.findChild<QAction*>(QString::fromLatin1(name)); };
 
-    if (scene == QLatin1String("check")) {
+    if (withText) {
         const QString text = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
         // Wide enough for the error count to show in full.
         frm.resize(1000, 620);
@@ -101,6 +103,19 @@ int main(int argc, char** argv)
                 return;
             action("C1")->trigger();
             action("N14")->trigger();
+            if (scene == QLatin1String("mark")) {
+                // A right-click on the second mark, where the user would make it.
+                const QStringList xy = static_cast<quillem::WebEngineView*>(view)
+                                           ->runScript(QStringLiteral(
+                                               "const b = document.getElementsByTagName('font')[1]"
+                                               ".getBoundingClientRect();"
+                                               "return [String(b.left + b.width / 2), String(b.bottom - 4)];"))
+                                           .toStringList();
+                const QPoint at(qRound(xy.value(0).toDouble()), qRound(xy.value(1).toDouble()));
+                QTimer::singleShot(1500, &frm, shoot);
+                QTimer::singleShot(0, &frm, [&frm, at] { frm.WebBrowser1ContextPopup(at); });
+                return;
+            }
             auto* list = frm.findChild<QListWidget*>(QStringLiteral("ListBox1"));
             list->setCurrentRow(qMin(3, list->count() - 1));
             frm.ListBox1DblClick();

@@ -1,0 +1,140 @@
+// Times correcting in the real window over the real engine, on a checked
+// page:
+//   correct_bench TEXT MARKED [RUNS]
+// TEXT is opened and checked; MARKED is a misspelt syllable that TEXT holds
+// many times. Each run prints, in milliseconds: a right-click on a red mark
+// until its menu is shown (mark lookup and suggestions), a replacement of
+// one mark by its first suggestion (the edit, and the list and count made
+// again), and a replace-all of every MARKED. Then the page is opened and
+// checked afresh. Run it under xvfb-run or with QT_QPA_PLATFORM=offscreen.
+#include "app/application.h"
+#include "view/webengine_view.h"
+#include "window/main_window.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool waitForPage(quillem::HtmlView* view, int timeoutMs)
+{
+    QEventLoop loop;
+    bool complete = false;
+    const auto connection = QObject::connect(view, &quillem::HtmlView::documentComplete, &loop, [&] {
+        complete = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return complete;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    quillem::Application app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s TEXT MARKED [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const QString text = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QString marked = QString::fromLocal8Bit(argv[2]);
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+
+    quillem::WebEngineView* view = nullptr;
+    quillem::TfrmMain frm([&view](QWidget* parent) -> std::unique_ptr<quillem::HtmlView> {
+        auto made = std::make_unique<quillem::WebEngineView>(parent);
+        view = made.get();
+        return made;
+    });
+    frm.show();
+    if (!waitForPage(view, 30000)) {
+        std::fprintf(stderr, "the blank page did not load\n");
+        return 1;
+    }
+    // A failed command waits for someone to close its box: end the run.
+    QTimer failed;
+    failed.setInterval(100);
+    QObject::connect(&failed, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::fprintf(stderr, "a command failed: %s\n", qPrintable(box->text()));
+            std::_Exit(1);
+        }
+    });
+    failed.start();
+    auto* list = frm.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+
+    std::printf("%s, %lld bytes, replace all of %s\n", qPrintable(text),
+                static_cast<long long>(QFileInfo(text).size()), qPrintable(marked));
+    std::printf("run  errors | menu  replace  replace all (occurrences)\n");
+    for (int run = 1; run <= runs; ++run) {
+        frm.OpenFile(text);
+        view->waitForLoad();
+        frm.findChild<QAction*>(QStringLiteral("C1"))->trigger();
+        const int errors = list->count();
+
+        // The middle mark, where a right-click would land on it.
+        const int middle = errors / 2;
+        const QStringList xy = view->runScript(QStringLiteral(
+                                   "const b = document.getElementsByTagName('font')[%1].getBoundingClientRect();"
+                                   "return [String(b.left + b.width / 2), String(b.top + b.height / 2)];")
+                                                   .arg(middle))
+                                   .toStringList();
+        view->scrollIntoView(*view->fontElement(middle));
+        const QStringList shown = view->runScript(QStringLiteral(
+                                      "const b = document.getElementsByTagName('font')[%1].getBoundingClientRect();"
+                                      "return [String(b.left + b.width / 2), String(b.top + b.height / 2)];")
+                                                      .arg(middle))
+                                      .toStringList();
+        Q_UNUSED(xy);
+        const QPoint at(qRound(shown.value(0).toDouble()), qRound(shown.value(1).toDouble()));
+        QElapsedTimer menuTimer;
+        qint64 menuShown = -1;
+        QString firstSuggestion;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            menuShown = menuTimer.elapsed();
+            poll.stop();
+            if (!menu->actions().isEmpty() && menu->actions().constFirst()->isEnabled())
+                firstSuggestion = menu->actions().constFirst()->text();
+            menu->close();
+        });
+        poll.start();
+        menuTimer.start();
+        frm.WebBrowser1ContextPopup(at);
+        poll.stop();
+
+        QElapsedTimer replace;
+        replace.start();
+        frm.ReplaceMark(middle, firstSuggestion.isEmpty() ? QStringLiteral(u"ཀ") : firstSuggestion);
+        const qint64 replaced = replace.elapsed();
+
+        const int before = list->count();
+        QElapsedTimer all;
+        all.start();
+        frm.ReplaceAll(marked, QStringLiteral(u"བོད"));
+        const qint64 allReplaced = all.elapsed();
+        std::printf("%3d  %6d | %4lld  %7lld  %11lld (%d)\n", run, errors, static_cast<long long>(menuShown),
+                    static_cast<long long>(replaced), static_cast<long long>(allReplaced), before - list->count());
+        std::fflush(stdout);
+    }
+    // Nothing to save: the run's edits are dropped without a question.
+    std::_Exit(0);
+}

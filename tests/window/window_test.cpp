@@ -16,6 +16,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
@@ -264,6 +265,7 @@ private slots:
     void pageCommandsWaitForAPendingLoad();
     void doubleClickBelowTheEntries();
     void startWithoutMemoryEndsWithAMessage();
+    void personalDictionaryDialog();
     void fontChange_data();
     void fontChange();
 
@@ -1408,6 +1410,56 @@ void WindowTest::startWithoutMemoryEndsWithAMessage()
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.title, ApplicationTitle());
     QCOMPARE(box.text, QStringLiteral("内存不足，无法建立音节检查器，程序将退出."));
+}
+
+// The dictionary's dialog lists its syllables; a removal reaches the file at
+// once, and a file that cannot be written leaves the dictionary as it was.
+void WindowTest::personalDictionaryDialog()
+{
+    QTemporaryDir dir;
+    Window w;
+    w.frm->PersonalPath = (dir.filePath(QStringLiteral("personal.dic"))).toStdU16String();
+    for (const char16_t* syllable : {u"ཨོཾ", u"ཧཱུྃ", u"ཕཊ"})
+        w.frm->Personal.Add(syllable);
+
+    QStringList shown;
+    const auto removeSecond = [&](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("PersonalList"));
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        list->setCurrentRow(1);
+        modal->findChild<QPushButton*>(QStringLiteral("RemoveButton"))->click();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+        shown << QStringLiteral("|");
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        static_cast<QDialog*>(modal)->reject();
+    };
+    QCOMPARE(answerModals([&] { runCommand(w.action(QStringLiteral("P1"))); }, removeSecond),
+             QStringList{"PersonalDictionaryDialog"});
+    QCOMPARE(shown, (QStringList{QStringLiteral(u"ཨོཾ"), QStringLiteral(u"ཧཱུྃ"), QStringLiteral(u"ཕཊ"), "|",
+                                 QStringLiteral(u"ཨོཾ"), QStringLiteral(u"ཕཊ")}));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("personal.dic"))), QStringLiteral(u"ཨོཾ\nཕཊ\n").toUtf8());
+
+    // Its folder has become a file: the removal fails and changes nothing.
+    w.frm->PersonalPath = (dir.filePath(QStringLiteral("personal.dic")) + QStringLiteral("/x.dic")).toStdU16String();
+    QList<SeenBox> boxes;
+    answerModals([&] { runCommand(w.action(QStringLiteral("P1"))); }, [&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << closeBox(box);
+            return;
+        }
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("PersonalList"));
+        if (boxes.isEmpty()) {
+            list->setCurrentRow(0);
+            QTimer::singleShot(0, modal, [modal] { modal->findChild<QPushButton*>(QStringLiteral("RemoveButton"))->click(); });
+            QTimer::singleShot(500, modal, [modal] { static_cast<QDialog*>(modal)->reject(); });
+        }
+    });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(w.frm->Personal.Syllables().size(), std::size_t{2});
 }
 
 void WindowTest::fontChange_data()

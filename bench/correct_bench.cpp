@@ -10,10 +10,10 @@
 #include "app/application.h"
 #include "view/webengine_view.h"
 #include "window/main_window.h"
+#include "window_bench.h"
 
 #include <QAction>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
@@ -23,24 +23,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-bool waitForPage(quillem::HtmlView* view, int timeoutMs)
-{
-    QEventLoop loop;
-    bool complete = false;
-    const auto connection = QObject::connect(view, &quillem::HtmlView::documentComplete, &loop, [&] {
-        complete = true;
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(connection);
-    return complete;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -61,7 +43,7 @@ int main(int argc, char** argv)
         return made;
     });
     frm.show();
-    if (!waitForPage(view, 30000)) {
+    if (!quillem::bench::waitForPage(view, 30000)) {
         std::fprintf(stderr, "the blank page did not load\n");
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "app/application.h"
 #include "view/webengine_view.h"
 #include "window/main_window.h"
+#include "window_bench.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -28,22 +29,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Waits for the next documentComplete, the window's own handler (design
-// mode on) having run first.
-bool waitForPage(quillem::HtmlView* view, int timeoutMs)
-{
-    QEventLoop loop;
-    bool complete = false;
-    const auto connection = QObject::connect(view, &quillem::HtmlView::documentComplete, &loop, [&] {
-        complete = true;
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(connection);
-    return complete;
-}
 
 // "检测时间:1 秒 234 毫秒" -> 1234
 long long panelMilliseconds(const QString& text)
@@ -79,7 +64,7 @@ int main(int argc, char** argv)
         return made;
     });
     frm.show();
-    if (!waitForPage(view, 30000)) {
+    if (!quillem::bench::waitForPage(view, 30000)) {
         std::fprintf(stderr, "the blank page did not load\n");
         return 1;
     }
@@ -124,7 +109,7 @@ int main(int argc, char** argv)
             frm.findChild<QAction*>(QStringLiteral("N1"))->trigger();
             handler = sinceOk.elapsed();
         });
-        if (!waitForPage(view, patienceMs)) {
+        if (!quillem::bench::waitForPage(view, patienceMs)) {
             std::fprintf(stderr, "the page did not load\n");
             return 1;
         }

@@ -817,10 +817,14 @@ std::unique_ptr<QMenu> TfrmMain::MarkMenu(const CheckMark& mark, bool withReplac
 void TfrmMain::WebBrowser1ContextPopup(const QPoint& point)
 {
     std::optional<CheckMark> mark;
+    bool answered = false;
     RunCommand(this, [&] {
         waitForPage();
         mark = WebBrowser1->markAt(point);
+        answered = true;
     });
+    if (!answered)
+        return;
     std::unique_ptr<QMenu> menu;
     if (mark) {
         menu = MarkMenu(*mark, false);
@@ -845,10 +849,14 @@ void TfrmMain::ListBox1ContextPopup(const QPoint& point)
         return;
     ui->ListBox1->setCurrentIndex(entry);
     std::optional<CheckMark> mark;
+    bool answered = false;
     RunCommand(this, [&] {
         waitForPage();
         mark = WebBrowser1->mark(entry.row());
+        answered = true;
     });
+    if (!answered)
+        return;
     // Without its mark (after Cancel red marks or a font change) the entry
     // can still be ignored or added; there is nothing to replace.
     const CheckMark shown = mark ? *mark : CheckMark{-1, entry.data().toString(), {}, {}};

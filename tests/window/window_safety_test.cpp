@@ -266,9 +266,10 @@ void WindowSafetyTest::checkCancelAndFontChangeAreNotEdits()
 // each show and save their own.
 void WindowSafetyTest::twoWindowsKeepTheirOwnPages()
 {
+    // Each made just before it starts, so that its first load is awaited.
     Pipeline first(Pipeline::DefaultPage);
-    Pipeline second(Pipeline::DefaultPage);
     QVERIFY(first.start());
+    Pipeline second(Pipeline::DefaultPage);
     QVERIFY(second.start());
     QVERIFY(first.frm->FileName != second.frm->FileName);
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

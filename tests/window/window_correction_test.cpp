@@ -62,6 +62,8 @@ SeenMenu chooseFromMenu(const std::function<void()>& trigger, const QString& cho
     });
     poll.start();
     trigger();
+    // A right-click into the page reaches the program a moment later.
+    (void)QTest::qWaitFor([&] { return !seen.name.isEmpty(); }, loadWaitMs);
     poll.stop();
     return seen;
 }
@@ -96,12 +98,7 @@ struct Corrector : Pipeline {
     // A right-click into the page where the user would make it.
     SeenMenu rightClickPage(const QPoint& at, const QString& choice)
     {
-        return chooseFromMenu(
-            [&] {
-                QTest::mouseClick(keyTarget(), Qt::RightButton, {}, at);
-                (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, loadWaitMs);
-            },
-            choice);
+        return chooseFromMenu([&] { QTest::mouseClick(keyTarget(), Qt::RightButton, {}, at); }, choice);
     }
 
     SeenMenu rightClickEntry(int row, const QString& choice, const QString& within = {})

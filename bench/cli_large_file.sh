@@ -3,6 +3,8 @@
 # errors as when the file is checked in parts.
 #   bench/cli_large_file.sh [BUILD_DIR] [MEGABYTES] [PARTS]
 set -euo pipefail
+# The figures are the model's own, whatever the user's personal dictionary.
+export XDG_DATA_HOME=/nonexistent
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 megabytes=${2:-500}

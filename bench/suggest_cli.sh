@@ -4,6 +4,8 @@
 # plain quillem-check.
 #   bench/suggest_cli.sh [BUILD_DIR] [MEGABYTES]
 set -euo pipefail
+# The figures are the model's own, whatever the user's personal dictionary.
+export XDG_DATA_HOME=/nonexistent
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 megabytes=${2:-40}

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
@@ -52,6 +53,11 @@ int main(int argc, char** argv)
     failed.setInterval(100);
     QObject::connect(&failed, &QTimer::timeout, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            // The next run opens the text afresh over this run's edits.
+            if (box->objectName() == u"SaveQuestion") {
+                box->button(QMessageBox::Discard)->click();
+                return;
+            }
             std::fprintf(stderr, "a command failed: %s\n", qPrintable(box->text()));
             std::_Exit(1);
         }

@@ -104,9 +104,11 @@ public:
     // The texts of all marks, in document order.
     virtual QStringList markTexts() = 0;
     // Puts text in place of the index-th mark, as an edit that Undo takes
-    // back. Returns false when there is no such mark.
+    // back (the text; the mark stays gone). Returns false when there is no
+    // such mark.
     virtual bool replaceMark(int index, const QString& text) = 0;
-    // The same for every mark whose text is markText; returns how many.
+    // Puts text in place of every mark whose text is markText, in one change
+    // of the page that Undo does not take back; returns how many.
     virtual int replaceMarks(const QString& markText, const QString& text) = 0;
     // Takes the marks whose text is markText off the page, keeping their
     // text; not an edit. Returns how many.

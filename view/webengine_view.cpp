@@ -179,14 +179,21 @@ const around = (mark, backwards) => {
 };
 const describe = (all, mark) => mark ? { index: all.indexOf(mark), text: mark.textContent,
                                          before: around(mark, true), after: around(mark, false) } : null;
-const plainHtml = text => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+// The mark's text is replaced by typing over it, the one kind of edit the
+// engine does quickly on a large page (a pasted fragment takes it seconds),
+// then the mark is taken off around the new text.
+const unwrap = mark => mark.replaceWith(...mark.childNodes);
 const replaceWith = (mark, text) => {
     const range = document.createRange();
-    range.selectNode(mark);
+    range.selectNodeContents(mark);
     const selection = getSelection();
     selection.removeAllRanges();
     selection.addRange(range);
-    document.execCommand('insertHTML', false, plainHtml(text));
+    document.execCommand('insertText', false, text);
+    const at = selection.anchorNode;
+    const holder = at && (at.nodeType === Node.ELEMENT_NODE ? at : at.parentElement);
+    const typedInto = holder && holder.closest('font');
+    unwrap(typedInto && marks().includes(typedInto) ? typedInto : mark);
 };
 )");
 
@@ -591,8 +598,11 @@ return true;
 int WebEngineView::replaceMarks(const QString& markText, const QString& text)
 {
     return runScript(withArgs({markText, text}, checkMarks + QStringLiteral(R"(
+// One pass over the page and one layout after it: an edit per mark would
+// take the engine seconds each on a large page.
 const targets = marks().filter(m => m.textContent === args[0]);
-targets.forEach(m => replaceWith(m, args[1]));
+for (const m of targets)
+    m.replaceWith(document.createTextNode(args[1]));
 return targets.length;
 )"))).toInt();
 }
@@ -601,8 +611,7 @@ int WebEngineView::unmark(const QString& markText)
 {
     return runScript(withArgs({markText}, checkMarks + QStringLiteral(R"(
 const targets = marks().filter(m => m.textContent === args[0]);
-for (const m of targets)
-    m.replaceWith(...m.childNodes);
+targets.forEach(unwrap);
 return targets.length;
 )"))).toInt();
 }

@@ -882,6 +882,8 @@ void TfrmMain::ReplaceAll(const QString& marked, const QString& text)
         RemoveStyle();
     resetCurrentElement();
     WebBrowser1->replaceMarks(marked, text);
+    // The page's text has changed, though not by an edit the page noticed.
+    m_modified = true;
     syncErrorList();
 }
 

@@ -160,11 +160,13 @@ void WindowCorrectionTest::replaceFromThePagesMenu()
     QCOMPARE(w.eval(QStringLiteral("document.querySelector('font[style*=solid]').textContent")),
              QStringLiteral(u"སྐདད"));
 
-    // A replacement is an edit: Undo takes it back, mark and entry with it.
+    // A replacement is an edit: Undo takes the text back. Its mark stays
+    // gone, and the list and count stay in step with the marks.
     w.command(QStringLiteral("N18"));
     QCOMPARE(w.plainText().split(u'\n').value(0), QStringLiteral(u"ཁྱེད་བོདད་ཡིན། ང་བོདད་ཡིན།"));
-    QCOMPARE(w.entries().size(), 4);
-    QCOMPARE(w.panel(3), QStringLiteral("错字共有：4个字"));
+    QCOMPARE(w.entries().size(), 3);
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：3个字"));
+    QCOMPARE(w.eval(QStringLiteral("String(document.getElementsByTagName('font').length)")), QStringLiteral("3"));
 
     // The saved file holds the correction and no mark.
     w.rightClickPage(w.markPoint(0), QStringLiteral(u"བོད"));

@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "document/line_blocks.h"
 #include "document/strip_tags.h"
 #include "document/text_file.h"
 
@@ -66,7 +67,7 @@ std::string PageFileBytes(std::u16string_view PageTextValue) {
 }
 
 std::string TextToHtml(std::string_view TextFileBytes, int FontSize, std::u16string_view FontName) {
-    return PageFileBytes(PageText(FontSize, FontName, TextToBody(DecodeUtf8(TextFileBytes))));
+    return PageFileBytes(PageText(FontSize, FontName, BlockBody(TextToBody(DecodeUtf8(TextFileBytes)))));
 }
 
 void TextToHtml(const fs::path& Source, const fs::path& Page, int FontSize, std::u16string_view FontName) {
@@ -75,7 +76,7 @@ void TextToHtml(const fs::path& Source, const fs::path& Page, int FontSize, std:
 }
 
 std::string FontChangePage(std::u16string_view BodyMarkup, int FontSize, std::u16string_view FontName) {
-    return PageFileBytes(PageText(FontSize, FontName, StripTags(BodyMarkup, false)));
+    return PageFileBytes(PageText(FontSize, FontName, BlockBody(StripTags(UnblockBody(BodyMarkup), false))));
 }
 
 fs::path WorkingPagePath(const fs::path& Folder, std::uint64_t ProcessId, unsigned Window) {

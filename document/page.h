@@ -32,7 +32,8 @@ std::u16string PageText(int FontSize, std::u16string_view FontName, std::u16stri
 // PageTextValue (cut as SplitLines cuts them) in UTF-8, separated by CR LF.
 std::string PageFileBytes(std::u16string_view PageTextValue);
 
-// The working page file for the bytes of a text file.
+// The working page file for the bytes of a text file: its body in blocks of
+// lines when it is large (see BlockBody).
 // Throws DocumentError with the decoding message when the bytes are not
 // UTF-8 (a leading byte-order mark is allowed).
 std::string TextToHtml(std::string_view TextFileBytes, int FontSize, std::u16string_view FontName);
@@ -44,8 +45,9 @@ std::string TextToHtml(std::string_view TextFileBytes, int FontSize, std::u16str
 void TextToHtml(const std::filesystem::path& Source, const std::filesystem::path& Page, int FontSize,
                 std::u16string_view FontName);
 
-// The working page file after a font change: BodyMarkup stripped of every
-// tag but "<br>", put between a new header and "</body></html>".
+// The working page file after a font change: BodyMarkup without its blocks
+// and stripped of every tag but "<br>", in blocks again when it is large,
+// put between a new header and "</body></html>".
 // CR and LF left in the mark-up stay and become the file's line breaks.
 std::string FontChangePage(std::u16string_view BodyMarkup, int FontSize, std::u16string_view FontName);
 

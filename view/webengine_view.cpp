@@ -164,8 +164,16 @@ for (const [name, value] of args[1]) {
 // The check's marks in document order, and what a context menu or the list
 // needs to know of one: its text and the syllables around it in its phrase.
 const QString checkMarks = QStringLiteral(R"(
-const marks = () => Array.from(document.getElementsByTagName('font'))
-    .filter(f => (f.getAttribute('color') || '').toLowerCase() === 'red');
+const isMark = f => (f.getAttribute('color') || '').toLowerCase() === 'red';
+const marks = () => Array.from(document.getElementsByTagName('font')).filter(isMark);
+// The index-th mark; after a check every font element is one, which saves a
+// pass over a page of thousands of them.
+const markAt = index => {
+    const font = document.getElementsByTagName('font').item(index);
+    if (font && isMark(font) && !document.querySelector('font:not([color="red" i])'))
+        return font;
+    return marks()[index];
+};
 const around = (mark, backwards) => {
     let text = '';
     for (let n = backwards ? mark.previousSibling : mark.nextSibling; n && text.length < 64;
@@ -193,7 +201,7 @@ const replaceWith = (mark, text) => {
     const at = selection.anchorNode;
     const holder = at && (at.nodeType === Node.ELEMENT_NODE ? at : at.parentElement);
     const typedInto = holder && holder.closest('font');
-    unwrap(typedInto && marks().includes(typedInto) ? typedInto : mark);
+    unwrap(typedInto && isMark(typedInto) ? typedInto : mark);
 };
 )");
 
@@ -587,7 +595,7 @@ QStringList WebEngineView::markTexts()
 bool WebEngineView::replaceMark(int index, const QString& text)
 {
     return runScript(withArgs({index, text}, checkMarks + QStringLiteral(R"(
-const target = marks()[args[0]];
+const target = markAt(args[0]);
 if (!target)
     return false;
 replaceWith(target, args[1]);

@@ -5,6 +5,7 @@
 #include "checker/common_util.h"
 #include "checker/suggester.h"
 #include "document/check_text.h"
+#include "document/line_blocks.h"
 #include "document/page.h"
 #include "document/save_text.h"
 #include "document/status_text.h"
@@ -554,11 +555,11 @@ void TfrmMain::C1Click()
     // The body is replaced below, frame and all.
     resetCurrentElement();
     const std::uint32_t started = TickCount();
-    const std::u16string text = StripTags(WebBrowser1->bodyInnerHtml().toStdU16String(), false);
+    const std::u16string text = StripTags(UnblockBody(WebBrowser1->bodyInnerHtml().toStdU16String()), false);
     const CheckResult result = CheckText(text, AcceptingChecker<CommonUtil>{*Checker, &Personal, &Ignored});
     // The page first: if it cannot take the marks, the list and the status
     // bar still describe the page as it is.
-    WebBrowser1->setBodyInnerHtml(toQString(result.Body));
+    WebBrowser1->setBodyInnerHtml(toQString(BlockBody(result.Body)));
     m_checkMarks = true;
 
     QStringList errors;
@@ -572,8 +573,7 @@ void TfrmMain::C1Click()
                                                  tr("检测时间:%1 秒 %2 毫秒").toStdU16String())));
     m_panels[1]->setText(toQString(TotalTimeText(TickDifference(started, TickCount()),
                                                  tr("创建 HTML 和计算以及显示时间:%1 秒 %2 毫秒").toStdU16String())));
-    m_panels[3]->setText(toQString(ErrorCountText(static_cast<std::size_t>(ui->ListBox1->count()),
-                                                  tr("错字共有：%1个字").toStdU16String())));
+    showErrorCount();
 }
 
 void TfrmMain::ListBox1DblClick()
@@ -626,7 +626,7 @@ void TfrmMain::RemoveStyle()
 void TfrmMain::saveTo(const QString& Target)
 {
     waitForPage();
-    const std::u16string body = WebBrowser1->bodyInnerHtml().toStdU16String();
+    const std::u16string body = UnblockBody(WebBrowser1->bodyInnerHtml().toStdU16String());
     SaveBody(m_checkMarks ? RemoveCheckMarks(body) : body, toPath(Target));
     m_modified = false;
     WebBrowser1->clearEdited();
@@ -736,7 +736,7 @@ void TfrmMain::R1Click()
     waitForPage();
     const QString body = WebBrowser1->bodyInnerHtml();
     WebBrowser1->setBodyInnerHtml(
-        QString::fromStdU16String(StripTags(body.toStdU16String(), false)));
+        toQString(BlockBody(StripTags(UnblockBody(body.toStdU16String()), false))));
     m_checkMarks = false;
 }
 
@@ -763,7 +763,20 @@ void TfrmMain::syncErrorList()
     const QStringList marks = WebBrowser1->markTexts();
     ui->ListBox1->clear();
     ui->ListBox1->addItems(marks);
-    m_panels[3]->setText(toQString(ErrorCountText(static_cast<std::size_t>(marks.size()))));
+    showErrorCount();
+}
+
+void TfrmMain::dropEntries(const QString& marked)
+{
+    for (QListWidgetItem* item : ui->ListBox1->findItems(marked, Qt::MatchExactly))
+        delete item;
+    showErrorCount();
+}
+
+void TfrmMain::showErrorCount()
+{
+    m_panels[3]->setText(toQString(ErrorCountText(static_cast<std::size_t>(ui->ListBox1->count()),
+                                                  tr("错字共有：%1个字").toStdU16String())));
 }
 
 void TfrmMain::runChoice(const std::function<void()>& choice)
@@ -871,8 +884,10 @@ void TfrmMain::ReplaceMark(int index, const QString& text)
     if (CurrentElement)
         RemoveStyle();
     resetCurrentElement();
-    WebBrowser1->replaceMark(index, text);
-    syncErrorList();
+    // Entry i is mark i: the replaced mark's entry goes, the rest stay.
+    if (WebBrowser1->replaceMark(index, text) && index < ui->ListBox1->count())
+        delete ui->ListBox1->takeItem(index);
+    showErrorCount();
 }
 
 void TfrmMain::ReplaceAll(const QString& marked, const QString& text)
@@ -884,7 +899,7 @@ void TfrmMain::ReplaceAll(const QString& marked, const QString& text)
     WebBrowser1->replaceMarks(marked, text);
     // The page's text has changed, though not by an edit the page noticed.
     m_modified = true;
-    syncErrorList();
+    dropEntries(marked);
 }
 
 void TfrmMain::IgnoreAll(const QString& marked)
@@ -894,15 +909,9 @@ void TfrmMain::IgnoreAll(const QString& marked)
         RemoveStyle();
     resetCurrentElement();
     Ignored.insert(marked.toStdU16String());
-    if (m_checkMarks) {
+    if (m_checkMarks)
         WebBrowser1->unmark(marked);
-        syncErrorList();
-        return;
-    }
-    // No marks to follow (they were cancelled): the entries go by their text.
-    for (QListWidgetItem* item : ui->ListBox1->findItems(marked, Qt::MatchExactly))
-        delete item;
-    m_panels[3]->setText(toQString(ErrorCountText(static_cast<std::size_t>(ui->ListBox1->count()))));
+    dropEntries(marked);
 }
 
 void TfrmMain::AddToDictionary(const QString& marked)

@@ -133,8 +133,12 @@ private:
     void saveTo(const QString& Target);
     // Reads the text file at Path into the page; the caller has asked.
     void openText(const QString& Path);
-    // The error list and its count again from the marks on the page.
+    // The error list and its count again from the marks on the page, where
+    // entry i stands for mark i.
     void syncErrorList();
+    // Takes out the entries of a syllable whose marks have all gone.
+    void dropEntries(const QString& marked);
+    void showErrorCount();
     // Runs a context-menu choice as a command, ending a failure in the box.
     void runChoice(const std::function<void()>& choice);
     // True when the text has changed since it was last loaded or saved.

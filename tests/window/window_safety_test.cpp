@@ -61,6 +61,7 @@ private slots:
     void unsavedEditsAreAskedAbout();
     void checkCancelAndFontChangeAreNotEdits();
     void twoWindowsKeepTheirOwnPages();
+    void editsAcrossTheBlocksOfALargePage();
 };
 
 void WindowSafetyTest::commandsRightAfterOpenActOnTheWholePage_data()
@@ -293,6 +294,39 @@ void WindowSafetyTest::twoWindowsKeepTheirOwnPages()
     QVERIFY(QFile::exists(page));
     second.frm.reset();
     QVERIFY(!QFile::exists(page));
+}
+
+// A large page is held in blocks of lines; an edit at a block's edge must
+// still save as the page shows it.
+void WindowSafetyTest::editsAcrossTheBlocksOfALargePage()
+{
+    Pipeline w;
+    QVERIFY(w.start());
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས། ཁྱེད་རང་སྐུ་གཟུགས་བདེ་པོ་ཡིན་པས། %1").arg(i);
+    const QString source = w.path(QStringLiteral("large.txt"));
+    QVERIFY(writeFile(source, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()));
+    QVERIFY(w.open(source));
+    QCOMPARE(w.eval(QStringLiteral("String(document.querySelectorAll('div[data-quillem-lines]').length)")),
+             QStringLiteral("16"));
+
+    // Backspace at the start of the second block's first line joins it to
+    // the line before, on the page and in the file alike.
+    QVERIFY(w.focusPage());
+    w.view->runScript(QStringLiteral("const b = document.querySelectorAll('div[data-quillem-lines]')[1];"
+                                     "getSelection().collapse(b.firstChild, 0);"));
+    QTest::keyClick(w.keyTarget(), Qt::Key_Backspace);
+    QTRY_VERIFY_WITH_TIMEOUT(w.view->edited(), loadWaitMs);
+    QStringList joined = lines;
+    joined[63] += joined.takeAt(64);
+    QVERIFY(w.eval(QStringLiteral("document.body.innerText")).contains(joined[63] + QChar(u'\n') + joined[64]));
+    w.command(QStringLiteral("S1"));
+    QVERIFY(readFile(source) == savedText(joined.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+
+    // The check reads the page's lines, not its blocks: nothing runs together.
+    w.command(QStringLiteral("C1"));
+    QCOMPARE(w.entries(), QStringList{});
 }
 
 int main(int argc, char** argv)

@@ -6,7 +6,8 @@
 // until its menu is shown (mark lookup and suggestions), a replacement of
 // one mark by its first suggestion (the edit, and the list and count made
 // again), and a replace-all of every MARKED. Then the page is opened and
-// checked afresh. Run it under xvfb-run or with QT_QPA_PLATFORM=offscreen.
+// checked afresh. A second replacement, of another mark, shows what each one
+// after the first costs. Run it under xvfb-run or with QT_QPA_PLATFORM=offscreen.
 #include "app/application.h"
 #include "view/webengine_view.h"
 #include "window/main_window.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv)
 
     std::printf("%s, %lld bytes, replace all of %s\n", qPrintable(text),
                 static_cast<long long>(QFileInfo(text).size()), qPrintable(marked));
-    std::printf("run  errors | menu  replace  replace all (occurrences)\n");
+    std::printf("run  errors | menu  replace  again  replace all (occurrences)\n");
     for (int run = 1; run <= runs; ++run) {
         frm.OpenFile(text);
         view->waitForLoad();
@@ -113,14 +114,20 @@ int main(int argc, char** argv)
         replace.start();
         frm.ReplaceMark(middle, firstSuggestion.isEmpty() ? QStringLiteral(u"ཀ") : firstSuggestion);
         const qint64 replaced = replace.elapsed();
+        // The engine readies itself on the first selection of a range after
+        // the check; a second replacement shows the cost of each one after.
+        replace.restart();
+        frm.ReplaceMark(middle / 2, firstSuggestion.isEmpty() ? QStringLiteral(u"ཀ") : firstSuggestion);
+        const qint64 replacedAgain = replace.elapsed();
 
         const int before = list->count();
         QElapsedTimer all;
         all.start();
         frm.ReplaceAll(marked, QStringLiteral(u"བོད"));
         const qint64 allReplaced = all.elapsed();
-        std::printf("%3d  %6d | %4lld  %7lld  %11lld (%d)\n", run, errors, static_cast<long long>(menuShown),
-                    static_cast<long long>(replaced), static_cast<long long>(allReplaced), before - list->count());
+        std::printf("%3d  %6d | %4lld  %7lld  %5lld  %11lld (%d)\n", run, errors, static_cast<long long>(menuShown),
+                    static_cast<long long>(replaced), static_cast<long long>(replacedAgain),
+                    static_cast<long long>(allReplaced), before - list->count());
         std::fflush(stdout);
     }
     // Nothing to save: the run's edits are dropped without a question.

@@ -18,8 +18,6 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
@@ -49,21 +47,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the blank page did not load\n");
         return 1;
     }
-    // A failed command waits for someone to close its box: end the run.
     QTimer failed;
-    failed.setInterval(100);
-    QObject::connect(&failed, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            // The next run opens the text afresh over this run's edits.
-            if (box->objectName() == u"SaveQuestion") {
-                box->button(QMessageBox::Discard)->click();
-                return;
-            }
-            std::fprintf(stderr, "a command failed: %s\n", qPrintable(box->text()));
-            std::_Exit(1);
-        }
-    });
-    failed.start();
+    quillem::bench::endRunOnFailure(failed);
     auto* list = frm.findChild<QListWidget*>(QStringLiteral("ListBox1"));
 
     std::printf("%s, %lld bytes, replace all of %s\n", qPrintable(text),

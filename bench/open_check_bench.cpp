@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -84,18 +83,8 @@ int main(int argc, char** argv)
         static_cast<QDialog*>(openDialog)->accept();
     });
 
-    // A command that fails shows the error box and waits for the user; with
-    // nobody there the run would never end, so the box ends it.
     QTimer failed;
-    failed.setInterval(100);
-    QObject::connect(&failed, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            std::fprintf(stderr, "a command failed: %s\n", qPrintable(box->text()));
-            std::fflush(stdout);
-            std::_Exit(1);
-        }
-    });
-    failed.start();
+    quillem::bench::endRunOnFailure(failed);
 
     auto* list = frm.findChild<QListWidget*>(QStringLiteral("ListBox1"));
     auto panel = [&](int i) { return frm.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text(); };

@@ -34,40 +34,15 @@
 
 #include "checker/common_util.h"
 #include "checker/suggester.h"
+#include "document/text_file.h"
 
 namespace {
 
 using namespace quillem;
 
-std::u16string FromUtf8(const std::string& text) {
-    std::u16string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-        if (b(0) < 0x80) {
-            out.push_back(b(0));
-            i += 1;
-        } else {
-            out.push_back(static_cast<char16_t>(((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)));
-            i += 3;
-        }
-    }
-    return out;
-}
-
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
-    for (char16_t u : text) {
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
+    AppendUtf8(out, text);
     return out;
 }
 
@@ -95,8 +70,8 @@ Corpus Read(const std::string& dir, std::uint64_t minPair, std::mt19937_64& rand
     std::string line;
     while (std::getline(counts, line)) {
         const std::size_t tab = line.find('\t');
-        number.emplace(FromUtf8(line.substr(0, tab)), corpus.Syllables.size());
-        corpus.Syllables.push_back(FromUtf8(line.substr(0, tab)));
+        number.emplace(DecodeUtf8(line.substr(0, tab)), corpus.Syllables.size());
+        corpus.Syllables.push_back(DecodeUtf8(line.substr(0, tab)));
         corpus.Counts.push_back(split(std::stoull(line.substr(tab + 1))));
     }
     std::ifstream pairs(dir + "/syllable-pairs.tsv");
@@ -104,8 +79,8 @@ Corpus Read(const std::string& dir, std::uint64_t minPair, std::mt19937_64& rand
         const std::size_t tab = line.find('\t');
         const std::size_t tab2 = line.find('\t', tab + 1);
         const std::uint64_t n = std::stoull(line.substr(tab2 + 1));
-        const auto a = number.find(FromUtf8(line.substr(0, tab)));
-        const auto b = number.find(FromUtf8(line.substr(tab + 1, tab2 - tab - 1)));
+        const auto a = number.find(DecodeUtf8(line.substr(0, tab)));
+        const auto b = number.find(DecodeUtf8(line.substr(tab + 1, tab2 - tab - 1)));
         if (a == number.end() || b == number.end()) continue;
         const Split s = split(n);
         // Pruning, when asked, is a property of the shipped table: held-out
@@ -272,7 +247,7 @@ std::vector<std::vector<std::u16string>> AskHunspell(const std::vector<Typo>& ty
             std::string item;
             while (std::getline(list, item, ',')) {
                 if (!item.empty() && item[0] == ' ') item.erase(0, 1);
-                answer.push_back(FromUtf8(item));
+                answer.push_back(DecodeUtf8(item));
             }
         }
     }

@@ -10,25 +10,21 @@ with 4 x 4 supersampling. Run from anywhere; the files land in icons/ beside
 this script. Only the standard library is used.
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window", "icons"))
+from draw_icons import DISC, DISC_RGB, SWOOSHES, SWOOSH_RGB, write_png  # noqa: E402
 
 NAME = "org.quillem.Quillem"
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
-# The window icon's shapes, in its own 32 x 32 units.
-DISC = ((19.5, 16.0), 8.0)
-SWOOSHES = [  # (outer circle, the circle cut out of it, shifted right)
-    (((18.5, 16.0), 11.5), ((21.0, 16.0), 11.5)),
-    (((18.0, 16.0), 15.0), ((20.5, 16.0), 15.0)),
-]
 # The picture is scaled down onto the tile, its middle on the tile's middle.
 SCALE, PICTURE_MIDDLE = 0.8, (15.25, 16.0)
 # The tile: outer edge, edge width, corner radius.
 TILE, EDGE, CORNER = (1.0, 1.0, 31.0, 31.0), 0.6, 6.0
 
 WHITE, EDGE_RGB = (255, 255, 255), (190, 190, 190)
-DISC_RGB, SWOOSH_RGB = (242, 130, 12), (247, 160, 40)
 
 
 def hexcolour(rgb):
@@ -114,22 +110,6 @@ def pixels(size, samples=4):
                 row.append(tuple(round(c / covered) for c in acc) + (round(255 * covered / samples ** 2),))
         rows.append(row)
     return rows
-
-
-def write_png(path, rows):
-    height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def main():

@@ -38,9 +38,8 @@ PersonalDictionary PersonalDictionary::Load(const fs::path& Path) {
     PersonalDictionary dictionary;
     std::error_code error;
     if (!fs::exists(Path, error)) return dictionary;
-    std::string_view bytes;
     const std::string file = ReadFileBytes(Path);
-    bytes = file;
+    std::string_view bytes = file;
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');

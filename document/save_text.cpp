@@ -27,13 +27,8 @@ constexpr std::array<std::u16string_view, 7> kRawTextElements{
 // Elements whose content is text that the engine writes escaped, never tags.
 constexpr std::array<std::u16string_view, 2> kEscapedTextElements{u"textarea", u"title"};
 
-char16_t AsciiLower(char16_t c) noexcept { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
 bool EqualsNoCase(std::u16string_view a, std::u16string_view lower) noexcept {
-    if (a.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != lower[i]) return false;
-    return true;
+    return a.size() == lower.size() && StartsWithNoCase(a, lower);
 }
 
 // The element name of a start tag, or empty for end tags and the like.

@@ -349,11 +349,6 @@ std::chrono::milliseconds WebEngineView::loadTimeout() const
     return std::chrono::milliseconds(60000) + std::chrono::milliseconds(m_pageSize / 50);
 }
 
-void WebEngineView::trackPageSize(qsizetype units)
-{
-    m_pageSize = units;
-}
-
 QVariant WebEngineView::runScript(const QString& body)
 {
     // A command never reads or rewrites a page that is still coming in.
@@ -427,9 +422,9 @@ void WebEngineView::navigate(const QString& url)
         QUrlQuery query(target);
         query.addQueryItem(QStringLiteral("load"), QString::number(m_loadNumber));
         target.setQuery(query);
-        trackPageSize(QFileInfo(target.toLocalFile()).size());
+        m_pageSize = QFileInfo(target.toLocalFile()).size();
     } else {
-        trackPageSize(url.size());
+        m_pageSize = url.size();
     }
     m_awaited = target;
     m_loading = true;
@@ -468,7 +463,7 @@ void WebEngineView::setDesignMode(const QString& mode)
 QString WebEngineView::bodyInnerHtml()
 {
     QString body = runScript(QStringLiteral("return document.body ? document.body.innerHTML : '';")).toString();
-    trackPageSize(body.size());
+    m_pageSize = body.size();
     return body;
 }
 
@@ -477,7 +472,7 @@ void WebEngineView::setBodyInnerHtml(const QString& html)
     runScript(withArgs({html}, QStringLiteral("if (!document.body)\n"
                                               "    throw new Error('The page has no body');\n"
                                               "document.body.innerHTML = args[0];")));
-    trackPageSize(html.size());
+    m_pageSize = html.size();
 }
 
 void WebEngineView::execCommand(const QString& name)

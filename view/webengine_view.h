@@ -76,13 +76,12 @@ private:
     QWebEngineView& view();
     bool isAwaitedLoad(const QUrl& url) const;
     std::chrono::milliseconds loadTimeout() const;
-    // The page's size in code units (or bytes of its file), as last seen.
-    void trackPageSize(qsizetype units);
 
     QPointer<QWebEngineView> m_view;
     LocalPage* m_page = nullptr;  // owned by m_view
     int m_nextElement = 1;
     std::chrono::milliseconds m_timeout{5000};
+    // The page's size in code units (or bytes of its file), as last seen.
     qsizetype m_pageSize = 0;
     bool m_loading = false;
     QUrl m_awaited;

@@ -779,11 +779,6 @@ void TfrmMain::showErrorCount()
                                                   tr("错字共有：%1个字").toStdU16String())));
 }
 
-void TfrmMain::runChoice(const std::function<void()>& choice)
-{
-    RunCommand(this, choice);
-}
-
 std::unique_ptr<QMenu> TfrmMain::MarkMenu(const CheckMark& mark, bool withReplaceAll)
 {
     auto menu = std::make_unique<QMenu>(this);
@@ -808,7 +803,7 @@ std::unique_ptr<QMenu> TfrmMain::MarkMenu(const CheckMark& mark, bool withReplac
         replace->setFont(bold);
         replace->setEnabled(onPage);
         connect(replace, &QAction::triggered, this,
-                [this, index = mark.index, suggestion] { runChoice([&] { ReplaceMark(index, suggestion); }); });
+                [this, index = mark.index, suggestion] { RunCommand(this, [&] { ReplaceMark(index, suggestion); }); });
     }
     if (withReplaceAll && !suggestions.isEmpty()) {
         QMenu* all = menu->addMenu(tr("全部替换"));
@@ -816,14 +811,14 @@ std::unique_ptr<QMenu> TfrmMain::MarkMenu(const CheckMark& mark, bool withReplac
         all->setEnabled(onPage);
         for (const QString& suggestion : suggestions)
             connect(all->addAction(suggestion), &QAction::triggered, this,
-                    [this, marked = mark.text, suggestion] { runChoice([&] { ReplaceAll(marked, suggestion); }); });
+                    [this, marked = mark.text, suggestion] { RunCommand(this, [&] { ReplaceAll(marked, suggestion); }); });
     }
     menu->addSeparator();
     connect(menu->addAction(tr("全部忽略")), &QAction::triggered, this,
-            [this, marked = mark.text] { runChoice([&] { IgnoreAll(marked); }); });
+            [this, marked = mark.text] { RunCommand(this, [&] { IgnoreAll(marked); }); });
     QAction* add = menu->addAction(tr("添加到词典"));
     add->setEnabled(IsDictionarySyllable(mark.text.toStdU16String()));
-    connect(add, &QAction::triggered, this, [this, marked = mark.text] { runChoice([&] { AddToDictionary(marked); }); });
+    connect(add, &QAction::triggered, this, [this, marked = mark.text] { RunCommand(this, [&] { AddToDictionary(marked); }); });
     return menu;
 }
 
@@ -877,13 +872,18 @@ void TfrmMain::ListBox1ContextPopup(const QPoint& point)
     menu->exec(ui->ListBox1->viewport()->mapToGlobal(point));
 }
 
-void TfrmMain::ReplaceMark(int index, const QString& text)
+void TfrmMain::unframeForChange()
 {
     waitForPage();
-    // A framed mark gets its look back before it goes.
+    // A framed mark gets its look back before it may go.
     if (CurrentElement)
         RemoveStyle();
     resetCurrentElement();
+}
+
+void TfrmMain::ReplaceMark(int index, const QString& text)
+{
+    unframeForChange();
     // Entry i is mark i: the replaced mark's entry goes, the rest stay.
     if (WebBrowser1->replaceMark(index, text) && index < ui->ListBox1->count())
         delete ui->ListBox1->takeItem(index);
@@ -892,10 +892,7 @@ void TfrmMain::ReplaceMark(int index, const QString& text)
 
 void TfrmMain::ReplaceAll(const QString& marked, const QString& text)
 {
-    waitForPage();
-    if (CurrentElement)
-        RemoveStyle();
-    resetCurrentElement();
+    unframeForChange();
     WebBrowser1->replaceMarks(marked, text);
     // The page's text has changed, though not by an edit the page noticed.
     m_modified = true;
@@ -904,10 +901,7 @@ void TfrmMain::ReplaceAll(const QString& marked, const QString& text)
 
 void TfrmMain::IgnoreAll(const QString& marked)
 {
-    waitForPage();
-    if (CurrentElement)
-        RemoveStyle();
-    resetCurrentElement();
+    unframeForChange();
     Ignored.insert(marked.toStdU16String());
     if (m_checkMarks)
         WebBrowser1->unmark(marked);
@@ -918,10 +912,10 @@ void TfrmMain::AddToDictionary(const QString& marked)
 {
     // The file first: a dictionary that cannot be written is not changed.
     PersonalDictionary added = Personal;
-    if (!added.Add(marked.toStdU16String()))
-        return IgnoreAll(marked);
-    added.Save(PersonalPath);
-    Personal = std::move(added);
+    if (added.Add(marked.toStdU16String())) {
+        added.Save(PersonalPath);
+        Personal = std::move(added);
+    }
     IgnoreAll(marked);
 }
 

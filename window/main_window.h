@@ -139,8 +139,6 @@ private:
     // Takes out the entries of a syllable whose marks have all gone.
     void dropEntries(const QString& marked);
     void showErrorCount();
-    // Runs a context-menu choice as a command, ending a failure in the box.
-    void runChoice(const std::function<void()>& choice);
     // True when the text has changed since it was last loaded or saved.
     bool textModified();
     // Before the page is dropped: asks whether to save a changed text, and
@@ -154,6 +152,9 @@ private:
     void navigateToPage();
     // Empties CurrentElement without restoring its style.
     void resetCurrentElement();
+    // Before marks change: waits for the page, gives the framed mark its
+    // look back and lets it go.
+    void unframeForChange();
 
     // The handler as a slot that ends a failure in the standard error box
     // instead of letting it leave through Qt's frames.

@@ -66,6 +66,7 @@ const UnblockCase kUnblockCases[] = {
      u"<div>x</div><font color=\"red\">ཀཀ</font><br>"},
     {"NoBlocks", u"a<br><b>b</b>", u"a<br><b>b</b>"},
     {"Empty", u"", u""},
+    {"ThreeUnitsOfText", u"abc", u"abc"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, UnblockBodyTable, testing::ValuesIn(kUnblockCases),
                          [](const auto& info) { return std::string(info.param.name); });

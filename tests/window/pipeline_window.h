@@ -55,6 +55,8 @@ struct Pipeline : Started {
         command(QStringLiteral("N1"), [&](QWidget* modal) { chooseFile(modal, file); });
         return boxes.isEmpty() && (!complete.isEmpty() || complete.wait(loadWaitMs));
     }
+    // Writes bytes to file and opens it.
+    [[nodiscard]] bool openNew(const QString& file, const QByteArray& bytes) { return writeFile(file, bytes) && open(file); }
     [[nodiscard]] bool changeFont(const QFont& font)
     {
         QSignalSpy complete(view, &HtmlView::documentComplete);

@@ -75,7 +75,7 @@ struct Corrector : Pipeline {
     [[nodiscard]] bool openAndCheck()
     {
         const QString source = path(QStringLiteral("text.txt"));
-        if (!writeFile(source, text.toUtf8()) || !open(source))
+        if (!openNew(source, text.toUtf8()))
             return false;
         command(QStringLiteral("C1"));
         run(QStringLiteral("N14"));
@@ -240,8 +240,7 @@ void WindowCorrectionTest::addToDictionary()
     Corrector later;
     QVERIFY(later.start());
     const QString source = later.path(QStringLiteral("text.txt"));
-    QVERIFY(writeFile(source, text.toUtf8()));
-    QVERIFY(later.open(source));
+    QVERIFY(later.openNew(source, text.toUtf8()));
     later.command(QStringLiteral("C1"));
     QCOMPARE(later.entries(), QStringList(3, QStringLiteral(u"བོདད")));
 }

@@ -108,8 +108,7 @@ void WindowSafetyTest::saveLeavesTheCheckMarksOut()
     QVERIFY(w.start());
     const LongText text;
     const QString source = w.path(QStringLiteral("text.txt"));
-    QVERIFY(writeFile(source, text.file.toUtf8()));
-    QVERIFY(w.open(source));
+    QVERIFY(w.openNew(source, text.file.toUtf8()));
     w.command(QStringLiteral("C1"));
     QCOMPARE(w.entries(), text.errors);
 
@@ -126,8 +125,7 @@ void WindowSafetyTest::saveLeavesTheCheckMarksOut()
     // Mark-up that came from the file, in comments and raw text, keeps its
     // lines as well.
     const QString markup = QStringLiteral("<!-- a\r\nb -->\r\n<style>p {}\r\nq {}</style>\r\n<b>bold</b>\r\n");
-    QVERIFY(writeFile(source, markup.toUtf8()));
-    QVERIFY(w.open(source));
+    QVERIFY(w.openNew(source, markup.toUtf8()));
     w.command(QStringLiteral("S1"));
     QCOMPARE(readFile(source), asSaved(markup));
 }
@@ -137,8 +135,7 @@ void WindowSafetyTest::pastedWebContentIsSavedAsPlainLines()
     Pipeline w;
     QVERIFY(w.start());
     const QString source = w.path(QStringLiteral("text.txt"));
-    QVERIFY(writeFile(source, "start\r\n"));
-    QVERIFY(w.open(source));
+    QVERIFY(w.openNew(source, "start\r\n"));
     auto* data = new QMimeData;
     data->setHtml(QStringLiteral(u"<p>བོད་ཡིག</p><p><b>ཀཀ</b> one</p><div>two &amp; three</div>"));
     data->setText(QStringLiteral(u"བོད་ཡིག\nཀཀ one\ntwo & three"));
@@ -175,8 +172,7 @@ void WindowSafetyTest::unsavedEditsAreAskedAbout()
     Pipeline w;
     QVERIFY(w.start());
     const QString source = w.path(QStringLiteral("text.txt"));
-    QVERIFY(writeFile(source, "text\r\n"));
-    QVERIFY(w.open(source));
+    QVERIFY(w.openNew(source, "text\r\n"));
     QByteArray edited;
     if (edit == u"type") {
         QVERIFY(w.focusPage());
@@ -245,8 +241,7 @@ void WindowSafetyTest::checkCancelAndFontChangeAreNotEdits()
     QVERIFY(w.start());
     const LongText text;
     const QString source = w.path(QStringLiteral("text.txt"));
-    QVERIFY(writeFile(source, text.file.toUtf8()));
-    QVERIFY(w.open(source));
+    QVERIFY(w.openNew(source, text.file.toUtf8()));
     w.command(QStringLiteral("C1"));
     w.run(QStringLiteral("N14"));
     w.doubleClickEntry(0);
@@ -306,8 +301,7 @@ void WindowSafetyTest::editsAcrossTheBlocksOfALargePage()
     for (int i = 0; i < 1000; ++i)
         lines << QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས། ཁྱེད་རང་སྐུ་གཟུགས་བདེ་པོ་ཡིན་པས། %1").arg(i);
     const QString source = w.path(QStringLiteral("large.txt"));
-    QVERIFY(writeFile(source, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()));
-    QVERIFY(w.open(source));
+    QVERIFY(w.openNew(source, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()));
     QCOMPARE(w.eval(QStringLiteral("String(document.querySelectorAll('div[data-quillem-lines]').length)")),
              QStringLiteral("16"));
 

@@ -170,20 +170,26 @@ def grid_pixels(rows):
     return pixels
 
 
+# The window icon's shapes in its 32 x 32 units, and their colours; the
+# application icon (dist/draw_app_icon.py) draws the same picture.
+DISC = ((19.5, 16.0), 8.0)
+SWOOSHES = [  # (outer circle, cut-out circle shifted right)
+    (((18.5, 16.0), 11.5), ((21.0, 16.0), 11.5)),
+    (((18.0, 16.0), 15.0), ((20.5, 16.0), 15.0)),
+]
+DISC_RGB, SWOOSH_RGB = (242, 130, 12), (247, 160, 40)
+
+
 def window_icon():
     """An orange disc with orange crescent swooshes around its left side, on white."""
     size, samples = 32, 4
-    disc = ((19.5, 16.0), 8.0)
-    swooshes = [  # (outer circle, cut-out circle shifted right)
-        (((18.5, 16.0), 11.5), ((21.0, 16.0), 11.5)),
-        (((18.0, 16.0), 15.0), ((20.5, 16.0), 15.0)),
-    ]
+    disc, swooshes = DISC, SWOOSHES
 
     def inside(p, circle):
         (cx, cy), r = circle
         return (p[0] - cx) ** 2 + (p[1] - cy) ** 2 <= r * r
 
-    white, disc_rgb, swoosh_rgb = (255, 255, 255), (242, 130, 12), (247, 160, 40)
+    white, disc_rgb, swoosh_rgb = (255, 255, 255), DISC_RGB, SWOOSH_RGB
     pixels = []
     for y in range(size):
         line = []

@@ -9,7 +9,7 @@ namespace quillem {
 namespace {
 
 constexpr std::size_t kBlockableSize = 32768;
-constexpr int kLinesPerBlock = 64;
+constexpr int kLinesPerBlock = 16;
 constexpr std::u16string_view kBlockStart = u"<div data-quillem-lines>";
 constexpr std::u16string_view kBlockEnd = u"</div>";
 

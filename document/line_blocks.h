@@ -10,7 +10,7 @@
 
 namespace quillem {
 
-// Body with each run of 64 lines (ended by "<br>") in a
+// Body with each run of 16 lines (ended by "<br>") in a
 // <div data-quillem-lines> of its own. Only for bodies of 32,768 code units
 // or more that hold no tag but "<br>" and the check's marks (other mark-up
 // may span lines, and cutting it would change it); others, and bodies that

@@ -63,4 +63,14 @@ QWebEnginePage* LocalPage::createWindow(WebWindowType)
     return nullptr;
 }
 
+void LocalPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                         int lineNumber, const QString& sourceID)
+{
+    // The engine reports this of its own handling of blocks that skip layout
+    // out of view; nothing is wrong, and it would be printed at every Open.
+    if (message == u"ResizeObserver loop limit exceeded")
+        return;
+    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+}
+
 }  // namespace quillem

@@ -95,6 +95,19 @@ const QString editingRules = QStringLiteral(R"(
 })();
 )");
 
+// The blocks of lines of a large page (see BlockBody) that are out of view
+// are not laid out: showing the page, and an edit or a selection in it, then
+// costs the engine the blocks in view, not the whole text. Until a block has
+// been shown once it is taken to be as high as its 16 lines are in a window
+// of middling width.
+const QString lineBlockStyle = QStringLiteral(R"(
+(function () {
+    const sheet = new CSSStyleSheet();
+    sheet.replaceSync('div[data-quillem-lines] { content-visibility: auto; contain-intrinsic-size: auto 48em; }');
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+})();
+)");
+
 // The elements handed out as handles, by number. Holding them here keeps an
 // element alive after it has left the page, as the program expects. The
 // numbers come from the adapter and are never reused, so a handle from an
@@ -226,7 +239,7 @@ WebEngineView::WebEngineView(QWidget* parent)
     rules.setWorldId(QWebEngineScript::ApplicationWorld);
     rules.setInjectionPoint(QWebEngineScript::DocumentCreation);
     rules.setRunsOnSubFrames(false);
-    rules.setSourceCode(editingRules);
+    rules.setSourceCode(editingRules + lineBlockStyle);
     m_page->scripts().insert(rules);
 
     m_view->setPage(m_page);

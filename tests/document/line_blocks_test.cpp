@@ -21,14 +21,14 @@ std::u16string Lines(int n, std::u16string_view mark = {}) {
     return body;
 }
 
-TEST(BlockBody, PutsEverySixtyFourLinesOfALargeBodyInABlock) {
+TEST(BlockBody, PutsEverySixteenLinesOfALargeBodyInABlock) {
     const std::u16string body = Lines(1000, u"<font color=red>ཀཀ</font>");
     const std::u16string blocked = BlockBody(body);
     ASSERT_NE(blocked, body);
     EXPECT_TRUE(blocked.starts_with(u"<div data-quillem-lines>"));
     std::size_t blocks = 0;
     for (std::size_t at = blocked.find(u"<div"); at != std::u16string::npos; at = blocked.find(u"<div", at + 1)) ++blocks;
-    EXPECT_EQ(blocks, 16u);  // 15 of 64 lines and one of 40
+    EXPECT_EQ(blocks, 63u);  // 62 of 16 lines and one of 8
     EXPECT_NE(blocked.find(u"<br></div><div data-quillem-lines>"), std::u16string::npos);
     EXPECT_EQ(UnblockBody(blocked), body);
 }

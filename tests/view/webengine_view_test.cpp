@@ -216,6 +216,10 @@ void WebEngineViewTest::editingCommands()
             s.view.runScript(QStringLiteral("document.execCommand('insertText', false, '%1');").arg(step.mid(5)));
         else
             s.view.execCommand(step);
+        // The engine hands what it copies to the clipboard on its own time;
+        // a Paste in the same breath as the Cut would find it empty.
+        if (step == u"Copy" || step == u"Cut")
+            QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->text().isEmpty(), test::loadWaitMs);
     }
     QCOMPARE(s.bodyText(), text);
 }

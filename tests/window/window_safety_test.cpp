@@ -62,6 +62,7 @@ private slots:
     void checkCancelAndFontChangeAreNotEdits();
     void twoWindowsKeepTheirOwnPages();
     void editsAcrossTheBlocksOfALargePage();
+    void blocksOutOfViewStillJumpAndCopy();
 };
 
 void WindowSafetyTest::commandsRightAfterOpenActOnTheWholePage_data()
@@ -303,7 +304,7 @@ void WindowSafetyTest::editsAcrossTheBlocksOfALargePage()
     const QString source = w.path(QStringLiteral("large.txt"));
     QVERIFY(w.openNew(source, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()));
     QCOMPARE(w.eval(QStringLiteral("String(document.querySelectorAll('div[data-quillem-lines]').length)")),
-             QStringLiteral("16"));
+             QStringLiteral("63"));
 
     // Backspace at the start of the second block's first line joins it to
     // the line before, on the page and in the file alike.
@@ -313,14 +314,51 @@ void WindowSafetyTest::editsAcrossTheBlocksOfALargePage()
     QTest::keyClick(w.keyTarget(), Qt::Key_Backspace);
     QTRY_VERIFY_WITH_TIMEOUT(w.view->edited(), loadWaitMs);
     QStringList joined = lines;
-    joined[63] += joined.takeAt(64);
-    QVERIFY(w.eval(QStringLiteral("document.body.innerText")).contains(joined[63] + QChar(u'\n') + joined[64]));
+    joined[15] += joined.takeAt(16);
+    QVERIFY(w.eval(QStringLiteral("document.body.innerText")).contains(joined[15] + QChar(u'\n') + joined[16]));
     w.command(QStringLiteral("S1"));
     QVERIFY(readFile(source) == savedText(joined.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 
     // The check reads the page's lines, not its blocks: nothing runs together.
     w.command(QStringLiteral("C1"));
     QCOMPARE(w.entries(), QStringList{});
+}
+
+// The engine skips the layout of blocks out of view; what the writer does
+// with them must not notice it.
+void WindowSafetyTest::blocksOutOfViewStillJumpAndCopy()
+{
+    Pipeline w;
+    QVERIFY(w.start());
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས། ཁྱེད་རང་སྐུ་གཟུགས་བདེ་པོ་ཡིན་པས། %1").arg(i).repeated(i % 5 + 1);
+    lines[10] += QStringLiteral(u" བོདད");
+    lines[990] += QStringLiteral(u" སྐདད");
+    QVERIFY(w.openNew(w.path(QStringLiteral("large.txt")), lines.join(QChar(u'\n')).toUtf8()));
+    w.command(QStringLiteral("C1"));
+    QCOMPARE(w.entries(), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད")}));
+    QCOMPARE(w.eval(QStringLiteral("getComputedStyle(document.querySelector('div[data-quillem-lines]')).contentVisibility")),
+             QStringLiteral("auto"));
+
+    // A jump to a mark in a block never shown puts it at the top of the view,
+    // with lines of many heights before it.
+    w.doubleClickEntry(1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qAbs(w.eval(QStringLiteral("String(document.getElementsByTagName('font')[1].getBoundingClientRect().top)"))
+                 .toDouble()) <= 2,
+        loadWaitMs);
+    w.doubleClickEntry(0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qAbs(w.eval(QStringLiteral("String(document.getElementsByTagName('font')[0].getBoundingClientRect().top)"))
+                 .toDouble()) <= 2,
+        loadWaitMs);
+
+    // Select All and Copy take every line, those of unseen blocks too.
+    QGuiApplication::clipboard()->clear();
+    w.run(QStringLiteral("N7"));
+    w.run(QStringLiteral("C2"));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), lines.join(QChar(u'\n')), loadWaitMs);
 }
 
 int main(int argc, char** argv)

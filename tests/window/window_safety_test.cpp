@@ -4,6 +4,7 @@
 // windows side by side. Whatever happens, the file holds the text the writer
 // meant.
 #include "app/application.h"
+#include "document/line_blocks.h"
 #include "pipeline_window.h"
 #include "window/error_box.h"
 
@@ -62,7 +63,9 @@ private slots:
     void checkCancelAndFontChangeAreNotEdits();
     void twoWindowsKeepTheirOwnPages();
     void editsAcrossTheBlocksOfALargePage();
-    void blocksOutOfViewStillJumpAndCopy();
+    void blocksOutOfViewStillJumpReplaceAndCopy();
+    void caretKeysMoveAsOnAWholeLaidOutPage_data();
+    void caretKeysMoveAsOnAWholeLaidOutPage();
 };
 
 void WindowSafetyTest::commandsRightAfterOpenActOnTheWholePage_data()
@@ -324,41 +327,109 @@ void WindowSafetyTest::editsAcrossTheBlocksOfALargePage()
     QCOMPARE(w.entries(), QStringList{});
 }
 
-// The engine skips the layout of blocks out of view; what the writer does
-// with them must not notice it.
-void WindowSafetyTest::blocksOutOfViewStillJumpAndCopy()
+namespace {
+
+// A large text whose lines are of many heights.
+QStringList largeText()
 {
-    Pipeline w;
-    QVERIFY(w.start());
     QStringList lines;
     for (int i = 0; i < 1000; ++i)
         lines << QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས། ཁྱེད་རང་སྐུ་གཟུགས་བདེ་པོ་ཡིན་པས། %1").arg(i).repeated(i % 5 + 1);
+    return lines;
+}
+
+}  // namespace
+
+// The engine skips the layout of blocks out of view; what the writer does
+// with them must not notice it.
+void WindowSafetyTest::blocksOutOfViewStillJumpReplaceAndCopy()
+{
+    Pipeline w;
+    QVERIFY(w.start());
+    QStringList lines = largeText();
     lines[10] += QStringLiteral(u" བོདད");
+    lines[500] += QStringLiteral(u" གྲོགསས");
     lines[990] += QStringLiteral(u" སྐདད");
     QVERIFY(w.openNew(w.path(QStringLiteral("large.txt")), lines.join(QChar(u'\n')).toUtf8()));
     w.command(QStringLiteral("C1"));
-    QCOMPARE(w.entries(), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད")}));
-    QCOMPARE(w.eval(QStringLiteral("getComputedStyle(document.querySelector('div[data-quillem-lines]')).contentVisibility")),
+    QCOMPARE(w.entries().size(), 3);
+    QCOMPARE(w.eval(QStringLiteral("getComputedStyle(document.querySelectorAll('div[data-quillem-lines]')[30])"
+                                   ".contentVisibility")),
              QStringLiteral("auto"));
 
-    // A jump to a mark in a block never shown puts it at the top of the view,
-    // with lines of many heights before it.
-    w.doubleClickEntry(1);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        qAbs(w.eval(QStringLiteral("String(document.getElementsByTagName('font')[1].getBoundingClientRect().top)"))
-                 .toDouble()) <= 2,
-        loadWaitMs);
-    w.doubleClickEntry(0);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        qAbs(w.eval(QStringLiteral("String(document.getElementsByTagName('font')[0].getBoundingClientRect().top)"))
-                 .toDouble()) <= 2,
-        loadWaitMs);
+    // A replacement in a block never shown replaces the mark, nothing else.
+    w.frm->ReplaceMark(1, QStringLiteral(u"གྲོགས"));
+    lines[500].replace(QStringLiteral(u"གྲོགསས"), QStringLiteral(u"གྲོགས"));
+    QCOMPARE(w.entries(), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད")}));
+
+    // A jump to a mark in a block never shown puts it at the top of the view.
+    for (const int entry : {1, 0}) {
+        w.doubleClickEntry(entry);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(w.eval(QStringLiteral("String(document.getElementsByTagName('font')[%1]"
+                                                            ".getBoundingClientRect().top)")
+                                                 .arg(entry))
+                                          .toDouble()) <= 2,
+                                 loadWaitMs);
+    }
 
     // Select All and Copy take every line, those of unseen blocks too.
     QGuiApplication::clipboard()->clear();
     w.run(QStringLiteral("N7"));
     w.run(QStringLiteral("C2"));
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), lines.join(QChar(u'\n')), loadWaitMs);
+}
+
+void WindowSafetyTest::caretKeysMoveAsOnAWholeLaidOutPage_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    const QKeyCombination end(Qt::ControlModifier, Qt::Key_End);
+    const QKeyCombination home(Qt::ControlModifier, Qt::Key_Home);
+    QTest::newRow("Ctrl+End") << QList<QKeyCombination>{end};
+    QTest::newRow("Ctrl+End, Ctrl+Home") << QList<QKeyCombination>{end, home};
+    QTest::newRow("Page Down 20 times") << QList<QKeyCombination>(20, Qt::Key_PageDown);
+    QTest::newRow("Down 80 times") << QList<QKeyCombination>(80, Qt::Key_Down);
+    QTest::newRow("Ctrl+End, Page Up 5 times") << QList<QKeyCombination>{end} + QList<QKeyCombination>(5, Qt::Key_PageUp);
+    QTest::newRow("Ctrl+End, Up 80 times") << QList<QKeyCombination>{end} + QList<QKeyCombination>(80, Qt::Key_Up);
+}
+
+// From the start of a large page, the keys put the caret where they would
+// if every block were laid out, and typing goes there.
+void WindowSafetyTest::caretKeysMoveAsOnAWholeLaidOutPage()
+{
+    QFETCH(QList<QKeyCombination>, keys);
+    Pipeline w;
+    QVERIFY(w.start());
+    const QString file = w.path(QStringLiteral("large.txt"));
+    QVERIFY(writeFile(file, largeText().join(QChar(u'\n')).toUtf8()));
+    const auto typedAt = [&](bool skipping) {
+        w.view->clearEdited();
+        if (!w.open(file) || !w.focusPage())
+            return QPoint(-1, -1);
+        if (!skipping)
+            w.view->runScript(QStringLiteral("for (const s of document.adoptedStyleSheets)"
+                                             "  s.replaceSync(Array.from(s.cssRules, r => r.cssText).join(' ')"
+                                             "                .replaceAll('content-visibility: auto', 'content-visibility: visible'));"));
+        w.view->runScript(QStringLiteral("getSelection().collapse(document.querySelector('div'), 0); scrollTo(0, 0);"));
+        for (const QKeyCombination key : keys)
+            QTest::keyClick(w.keyTarget(), key.key(), key.keyboardModifiers());
+        typeText(w.keyTarget(), QStringLiteral("Q"));
+        if (!QTest::qWaitFor([&] { return w.view->bodyInnerHtml().contains(u'Q'); }, loadWaitMs))
+            return QPoint(-1, -1);
+        // The place in the line, and the line.
+        const QStringList shown = QString::fromStdU16String(UnblockBody(w.view->bodyInnerHtml().toStdU16String()))
+                                      .split(QStringLiteral("<br>"));
+        for (int line = 0; line < shown.size(); ++line)
+            if (shown[line].contains(u'Q'))
+                return QPoint(shown[line].indexOf(u'Q'), line);
+        return QPoint(-1, -1);
+    };
+    const QPoint laidOut = typedAt(false);
+    QVERIFY(laidOut.y() >= 0);
+    const QPoint skipping = typedAt(true);
+    QCOMPARE(skipping.y(), laidOut.y());
+    // Moved up or down, the caret lands a code unit either way from run to
+    // run, laid out or not.
+    QVERIFY2(qAbs(skipping.x() - laidOut.x()) <= 1, qPrintable(QStringLiteral("%1 against %2").arg(skipping.x()).arg(laidOut.x())));
 }
 
 int main(int argc, char** argv)

@@ -234,7 +234,8 @@ const describe = (all, mark) => mark ? { index: all.indexOf(mark), text: mark.te
 // then the mark is taken off around the new text.
 const unwrap = mark => mark.replaceWith(...mark.childNodes);
 const replaceWith = (mark, text) => {
-    window.__quillemLayOutAround(mark, 0);
+    // Absent where the view's rules did not run; then nothing skips layout.
+    window.__quillemLayOutAround?.(mark, 0);
     const range = document.createRange();
     range.selectNodeContents(mark);
     const selection = getSelection();

@@ -1,6 +1,7 @@
 // A large page is held in blocks of lines: the engine lays out again only
 // the block that an edit touches, where one block of a whole text would cost
-// it a second or more for every typed character. The blocks are the page's
+// it a second or more for every typed character, and the view has it skip
+// the blocks out of sight altogether. The blocks are the page's
 // own: every body the program reads goes through UnblockBody first, so the
 // rest of the program sees text and "<br>" as before.
 #pragma once

@@ -10,20 +10,11 @@ megabytes=${2:-40}
 text=$build/bench-corpus-${megabytes}MB.txt
 [ -f "$text" ] || python3 "$here/tools/make_corpus.py" "$text" --megabytes "$megabytes"
 
-best() {  # the best wall time of five runs, in seconds
-    local best=999
-    for _ in 1 2 3 4 5; do
-        local start end
-        start=$(date +%s.%N)
-        "$@" > /dev/null || [ $? -le 1 ]
-        end=$(date +%s.%N)
-        best=$(echo "$end - $start" | bc -l | awk -v b="$best" '{print ($1 < b) ? $1 : b}')
-    done
-    echo "$best"
-}
+# shellcheck source=bench/timing.sh
+. "$here/bench/timing.sh"
 
 size=$(stat -c %s "$text")
 echo "text: $text ($size bytes, $(LC_ALL=C.UTF-8 wc -m < "$text") characters)"
 echo "rejected occurrences: $("$build/app/quillem-check" "$text" | wc -l)"
-printf 'quillem-check  %ss\n' "$(best "$build/app/quillem-check" "$text")"
-printf 'wc -m          %ss\n' "$(LC_ALL=C.UTF-8 best wc -m "$text")"
+printf 'quillem-check  %ss\n' "$(best 5 "$build/app/quillem-check" "$text")"
+printf 'wc -m          %ss\n' "$(LC_ALL=C.UTF-8 best 5 wc -m "$text")"

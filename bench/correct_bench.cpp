@@ -62,18 +62,12 @@ int main(int argc, char** argv)
 
         // The middle mark, where a right-click would land on it.
         const int middle = errors / 2;
-        const QStringList xy = view->runScript(QStringLiteral(
-                                   "const b = document.getElementsByTagName('font')[%1].getBoundingClientRect();"
-                                   "return [String(b.left + b.width / 2), String(b.top + b.height / 2)];")
-                                                   .arg(middle))
-                                   .toStringList();
         view->scrollIntoView(*view->fontElement(middle));
         const QStringList shown = view->runScript(QStringLiteral(
                                       "const b = document.getElementsByTagName('font')[%1].getBoundingClientRect();"
                                       "return [String(b.left + b.width / 2), String(b.top + b.height / 2)];")
                                                       .arg(middle))
                                       .toStringList();
-        Q_UNUSED(xy);
         const QPoint at(qRound(shown.value(0).toDouble()), qRound(shown.value(1).toDouble()));
         QElapsedTimer menuTimer;
         qint64 menuShown = -1;

@@ -13,17 +13,8 @@ check=$build/app/quillem-check
 text=$build/bench-corpus-${megabytes}MB.txt
 [ -f "$text" ] || python3 "$here/tools/make_corpus.py" "$text" --megabytes "$megabytes"
 
-best() {  # the best wall time of three runs of a command, in seconds
-    local best=999
-    for _ in 1 2 3; do
-        local start end
-        start=$(date +%s.%N)
-        "$@" > /dev/null || [ $? -le 1 ]
-        end=$(date +%s.%N)
-        best=$(echo "$end - $start" | bc -l | awk -v b="$best" '{print ($1 < b) ? $1 : b}')
-    done
-    echo "$best"
-}
+# shellcheck source=bench/timing.sh
+. "$here/bench/timing.sh"
 
 starts() {  # a hundred starts on an empty input
     for _ in $(seq 100); do "$@" < /dev/null > /dev/null; done
@@ -33,13 +24,13 @@ starts() {  # a hundred starts on an empty input
 plain=999
 suggest=999
 for _ in 1 2 3 4 5 6 7; do
-    plain=$(printf '%s\n%s\n' "$plain" "$(best starts "$check")" | sort -g | head -1)
-    suggest=$(printf '%s\n%s\n' "$suggest" "$(best starts "$check" --suggest)" | sort -g | head -1)
+    plain=$(printf '%s\n%s\n' "$plain" "$(best 3 starts "$check")" | sort -g | head -1)
+    suggest=$(printf '%s\n%s\n' "$suggest" "$(best 3 starts "$check" --suggest)" | sort -g | head -1)
 done
 printf 'start-up, plain          %.2f ms\n' "$(echo "$plain * 10" | bc -l)"
 printf 'start-up, --suggest      %.2f ms (%.2f ms more)\n' "$(echo "$suggest * 10" | bc -l)" "$(echo "($suggest - $plain) * 10" | bc -l)"
 
 echo "text: $text ($(stat -c %s "$text") bytes)"
 echo "rejected occurrences: $("$check" "$text" | wc -l), of them with suggestions: $("$check" --suggest "$text" | grep -c ' ==> ' || true)"
-printf 'quillem-check            %ss\n' "$(best "$check" "$text")"
-printf 'quillem-check --suggest  %ss\n' "$(best "$check" --suggest "$text")"
+printf 'quillem-check            %ss\n' "$(best 3 "$check" "$text")"
+printf 'quillem-check --suggest  %ss\n' "$(best 3 "$check" --suggest "$text")"

@@ -66,8 +66,8 @@ constexpr char16_t kBlockFirst = 0x0F40;
 constexpr char16_t kBlockLast = 0x0FBC;
 constexpr std::size_t kBlockSize = kBlockLast - kBlockFirst + 1;
 
-constexpr std::array<KeyPlace, kBlockLast - kBlockFirst + 1> kKeyPlaces = [] {
-    std::array<KeyPlace, kBlockLast - kBlockFirst + 1> places{};
+constexpr std::array<KeyPlace, kBlockSize> kKeyPlaces = [] {
+    std::array<KeyPlace, kBlockSize> places{};
     for (std::size_t k = 0; k < kKeys.size(); ++k)
         for (int level = 0; level < 4; ++level)
             if (const char16_t unit = kKeys[k].Levels[static_cast<std::size_t>(level)]; unit != 0)

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
+class QMimeData;
 class QWidget;
 
 namespace quillem {
@@ -22,6 +23,10 @@ class ViewError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The local files a drag carries, or nothing when it carries anything else:
+// what a drop on the page or on the window opens.
+QStringList DroppedFiles(const QMimeData* data);
 
 // Names an element that the view keeps for the program. It stays valid after
 // its element has left the page: writing styles to it then changes nothing

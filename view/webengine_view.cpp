@@ -8,7 +8,6 @@
 #include <QChildEvent>
 #include <QDateTime>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -29,15 +28,6 @@ namespace quillem {
 
 namespace {
 
-// The page is a view of a plain text file, so what the user does in it may
-// only change text and line breaks. Installed into every document as it is
-// created, in the application world (page script is off):
-// - Enter makes a line break, never a new block: "<br>" is the only line mark
-//   that Save reads.
-// - Paste and drop insert the plain text of the clipboard or the drop, each
-//   line break as one "<br>", never the mark-up of a web page.
-// - The formatting keys (bold, italic, underline, ...) do nothing.
-// - Any change of the text by the user marks the page as edited.
 // Inserts plain text at the selection as the page's own mark-up: "&", "<"
 // and ">" as text, each line break as one "<br>". An undoable edit.
 const QString insertPlainText = QStringLiteral(R"(
@@ -49,6 +39,15 @@ const insertPlain = text => {
 };
 )");
 
+// The page is a view of a plain text file, so what the user does in it may
+// only change text and line breaks. Installed into every document as it is
+// created, in the application world (page script is off):
+// - Enter makes a line break, never a new block: "<br>" is the only line mark
+//   that Save reads.
+// - Paste and drop insert the plain text of the clipboard or the drop, each
+//   line break as one "<br>", never the mark-up of a web page.
+// - The formatting keys (bold, italic, underline, ...) do nothing.
+// - Any change of the text by the user marks the page as edited.
 const QString editingRules = QStringLiteral(R"(
 (function () {
     const editable = event => document.designMode === 'on' || (event.target && event.target.isContentEditable);
@@ -210,7 +209,7 @@ const isMark = f => (f.getAttribute('color') || '').toLowerCase() === 'red';
 const marks = () => Array.from(document.getElementsByTagName('font')).filter(isMark);
 // The index-th mark; after a check every font element is one, which saves a
 // pass over a page of thousands of them.
-const markAt = index => {
+const nthMark = index => {
     const font = document.getElementsByTagName('font').item(index);
     if (font && isMark(font) && !document.querySelector('font:not([color="red" i])'))
         return font;
@@ -227,8 +226,8 @@ const around = (mark, backwards) => {
     const found = backwards ? /([\u0F40-\u0FBC]+)\u0F0B$/.exec(text) : /^\u0F0B([\u0F40-\u0FBC]+)/.exec(text);
     return found ? found[1] : '';
 };
-const describe = (all, mark) => mark ? { index: all.indexOf(mark), text: mark.textContent,
-                                         before: around(mark, true), after: around(mark, false) } : null;
+const describe = (mark, index) => mark ? { index, text: mark.textContent,
+                                           before: around(mark, true), after: around(mark, false) } : null;
 // The mark's text is replaced by typing over it, the one kind of edit the
 // engine does quickly on a large page (a pasted fragment takes it seconds),
 // then the mark is taken off around the new text.
@@ -311,24 +310,6 @@ WebEngineView::WebEngineView(QWidget* parent)
     });
 }
 
-namespace {
-
-// The local files a drag carries, or nothing when it carries anything else.
-QStringList droppedFiles(const QMimeData* data)
-{
-    QStringList paths;
-    if (!data || !data->hasUrls())
-        return paths;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            return {};
-        paths << url.toLocalFile();
-    }
-    return paths;
-}
-
-}  // namespace
-
 bool WebEngineView::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -340,14 +321,14 @@ bool WebEngineView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (droppedFiles(drag->mimeData()).isEmpty())
+        if (DroppedFiles(drag->mimeData()).isEmpty())
             break;
         drag->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = droppedFiles(drop->mimeData());
+        const QStringList paths = DroppedFiles(drop->mimeData());
         if (paths.isEmpty())
             break;
         drop->acceptProposedAction();
@@ -614,15 +595,15 @@ std::optional<CheckMark> WebEngineView::markAt(const QPoint& point)
     return toMark(runScript(withArgs({point.x() / zoom, point.y() / zoom}, checkMarks + QStringLiteral(R"(
 const hit = document.elementFromPoint(args[0], args[1]);
 const all = marks();
-return describe(all, hit && all.find(m => m === hit || m.contains(hit)));
+const found = hit && all.find(m => m === hit || m.contains(hit));
+return describe(found, all.indexOf(found));
 )"))));
 }
 
 std::optional<CheckMark> WebEngineView::mark(int index)
 {
     return toMark(runScript(withArgs({index}, checkMarks + QStringLiteral(R"(
-const all = marks();
-return describe(all, all[args[0]]);
+return describe(nthMark(args[0]), args[0]);
 )"))));
 }
 
@@ -634,7 +615,7 @@ QStringList WebEngineView::markTexts()
 bool WebEngineView::replaceMark(int index, const QString& text)
 {
     return runScript(withArgs({index, text}, checkMarks + QStringLiteral(R"(
-const target = markAt(args[0]);
+const target = nthMark(args[0]);
 if (!target)
     return false;
 replaceWith(target, args[1]);

@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -533,20 +532,18 @@ void TfrmMain::openText(const QString& Path)
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (data->hasUrls() && !data->urls().isEmpty() && data->urls().constFirst().isLocalFile())
+    if (!DroppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void TfrmMain::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+    const QStringList paths = DroppedFiles(event->mimeData());
+    if (paths.isEmpty())
         return;
     event->acceptProposedAction();
-    const QString path = urls.constFirst().toLocalFile();
     // Opening asks and loads: not inside the drop's own handling.
-    QMetaObject::invokeMethod(this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, path = paths.constFirst()] { OpenFile(path); }, Qt::QueuedConnection);
 }
 
 void TfrmMain::C1Click()
@@ -692,10 +689,7 @@ void TfrmMain::N18Click()
 
 void TfrmMain::ToolButton11Click()
 {
-    execPageCommand(QStringLiteral("UNDO"));
-    // Undo may bring back a mark that a correction took away.
-    if (m_checkMarks)
-        syncErrorList();
+    N18Click();
 }
 
 void TfrmMain::C2Click()

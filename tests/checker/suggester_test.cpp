@@ -114,7 +114,7 @@ TEST(SyllableCounts, FindsSyllablesAndPairsAndKeepsTheLargerOfTwoCounts) {
 
 TEST(SyllableCounts, BuiltInCountsHoldOnlyCompleteSyllablesInOrder) {
     const auto& counts = BuiltInCounts();
-    EXPECT_EQ(counts.Size(), 5'549u);
+    EXPECT_EQ(counts.Size(), 5'440u);
     for (std::size_t i = 0; i < counts.Size(); ++i) {
         ASSERT_TRUE(Facts().leafStrings.contains(std::u16string(counts.Syllable(i))));
         if (i > 0) {

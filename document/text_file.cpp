@@ -364,9 +364,11 @@ void RewriteInPlace(const fs::path& target, const fs::path& shown, std::string_v
     if (const int error = ReadWhole(fd.get(), old); error != 0) FailCreate(shown, error);
 
     fs::path copy, cache;
-    if (const std::error_code error = KeepCopy(target, old, copy, cache); error && copyRequired)
-        FailCreate(shown, error.message() + ". No copy of the old text could be kept beside the file or in \"" +
-                              PathText(cache) + "\", so the file was not changed.");
+    if (const std::error_code error = KeepCopy(target, old, copy, cache); error && copyRequired) {
+        std::string reason = error.message() + ". No copy of the old text could be kept beside the file or in ";
+        reason += cache.empty() ? std::string("a cache folder") : '"' + PathText(cache) + '"';
+        FailCreate(shown, reason + ", so the file was not changed.");
+    }
     const auto dropCopy = [&copy] {
         std::error_code ignored;
         if (!copy.empty()) fs::remove(copy, ignored);

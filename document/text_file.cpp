@@ -13,7 +13,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -153,6 +158,25 @@ fs::path FollowLinks(const fs::path& path) {
         if (error) FailCreate(path, error);
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
+}
+
+// How many names (hard links) the file at path has; 1 when that cannot be
+// told. The C runtime's stat always says 1 on Windows, so there the system
+// is asked.
+std::uintmax_t NameCount(const fs::path& path) {
+#ifdef _WIN32
+    const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    return known ? information.nNumberOfLinks : 1;
+#else
+    std::error_code error;
+    const std::uintmax_t count = fs::hard_link_count(path, error);
+    return error ? 1 : count;
+#endif
 }
 
 // Rewriting a file in place, through its descriptor (the C runtime's on
@@ -561,8 +585,7 @@ void WriteFileReplacing(const fs::path& Path, std::string_view Bytes) {
         if (!OpenFile(target, "r+b")) FailCreate(Path, ErrorOr(errno, EACCES));
         // A new file renamed over one name would leave the other names with
         // the old text.
-        const auto names = fs::is_regular_file(status) ? fs::hard_link_count(target, error) : 1;
-        if (!error && names > 1) return RewriteInPlace(target, Path, Bytes, true);
+        if (fs::is_regular_file(status) && NameCount(target) > 1) return RewriteInPlace(target, Path, Bytes, true);
     }
 
     fs::path temporary;

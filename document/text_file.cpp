@@ -406,10 +406,8 @@ void RewriteInPlace(const fs::path& target, const fs::path& shown, std::string_v
         error = WriteFromStart(fd.get(), bytes, written);
         changed = written;
     }
-    if (error == 0) {
-        error = Resize(fd.get(), bytes.size());
-        changed = old.size();
-    }
+    if (error == 0) error = Resize(fd.get(), bytes.size());
+    if (error == 0 && bytes.size() < old.size()) changed = old.size();
     if (error == 0) error = SyncToDisk(fd.get());
     if (error == 0) return dropCopy();
 

@@ -291,7 +291,8 @@ std::optional<std::uint64_t> LengthOf(int fd) {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
-// Makes a new file's name last: a crash right after must not lose it.
+// Makes the folder's latest change of names (a new file, a rename) last: a
+// crash right after must not undo it.
 void SyncFolder([[maybe_unused]] const fs::path& folder) {
 #ifndef _WIN32
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -608,6 +609,7 @@ void WriteFileReplacing(const fs::path& Path, std::string_view Bytes) {
     if (std::fclose(file.release()) != 0) fail(ErrorOr(errno, EIO));
     fs::rename(temporary, target, error);
     if (error) fail(error);
+    SyncFolder(target.parent_path());
 }
 
 }  // namespace quillem

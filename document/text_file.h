@@ -78,10 +78,10 @@ std::string ReadFileBytes(const std::filesystem::path& Path);
 // file but the file itself is writable. Then the old bytes are read first and
 // copied to a private file beside it (".quillem-old-" and six letters) or,
 // when the folder takes none, in the cache folder ($XDG_CACHE_HOME/Quillem
-// or ~/.cache/Quillem, "old-" and six letters), which is removed once the new
-// text is on disk. A file with other names is not touched without that copy;
-// a file in a closed folder goes ahead without it when neither place takes
-// one. The new length is reserved before a byte changes, and a failure after
+// or ~/.cache/Quillem, %LOCALAPPDATA%\Quillem on Windows; "old-" and six
+// letters), which is removed once the new text is on disk. A file with other
+// names is not touched without that copy; a file in a closed folder goes
+// ahead without it when neither place takes one. The new length is reserved before a byte changes, and a failure after
 // that puts the old bytes back (the message then ends "The file's old text
 // was put back."); when even that fails, the message says which bytes of the
 // file are the old text's and which the new one's, and where the copy is.

@@ -81,10 +81,11 @@ std::string ReadFileBytes(const std::filesystem::path& Path);
 // or ~/.cache/Quillem, %LOCALAPPDATA%\Quillem on Windows; "old-" and six
 // letters), which is removed once the new text is on disk. A file with other
 // names is not touched without that copy; a file in a closed folder goes
-// ahead without it when neither place takes one. The new length is reserved before a byte changes, and a failure after
-// that puts the old bytes back (the message then ends "The file's old text
-// was put back."); when even that fails, the message says which bytes of the
-// file are the old text's and which the new one's, and where the copy is.
+// ahead without it when neither place takes one. The new length is
+// reserved before a byte changes, and a failure after that puts the old
+// bytes back (the message then ends "The file's old text was put back.");
+// when even that fails, the message says which bytes of the file are the old
+// text's and which the new one's, and where the copy is.
 // Throws DocumentError("Cannot create file \"PATH\". REASON") with the
 // operating system's reason.
 void WriteFileReplacing(const std::filesystem::path& Path, std::string_view Bytes);

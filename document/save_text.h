@@ -28,7 +28,11 @@ std::u16string BodyToText(std::u16string_view Body);
 std::string BodyToSavedBytes(std::u16string_view Body);
 
 // Replaces the file at Target with the saved text file for Body, so that a
-// failed save leaves the old file as it was.
+// failed save leaves the old file as it was. The one exception: a file
+// rewritten in place (it has other names, or its folder takes no new file)
+// on a disk that fails again while its old bytes are put back; then the
+// message says what the file holds and where the copy of the old text is,
+// when one could be kept (see WriteFileReplacing).
 // Throws DocumentError("Cannot create file \"PATH\". REASON").
 void SaveBody(std::u16string_view Body, const std::filesystem::path& Target);
 

@@ -61,15 +61,31 @@ std::string EncodeTextFile(std::u16string_view Text);
 std::string ReadFileBytes(const std::filesystem::path& Path);
 
 // Replaces the file at Path with Bytes so that a failure leaves whatever was
-// there untouched: the bytes go to a new file in the same folder, which is
-// flushed to disk and then renamed over the target. An existing target must
-// be writable as it stands (a read-only or locked file is refused, not
-// replaced behind its back; a file without any write permission bit counts
-// as read-only whoever runs the program); its permissions carry over, its
-// owner and group too where the system allows (always for root), and a
-// symbolic link is followed so that the link stays. When the folder takes no
-// new file but the file itself is writable, the file is rewritten in place
-// and flushed instead. A missing folder is not created.
+// there as it was: the bytes go to a new file in the same folder (a short
+// hidden name, ".quillem-" and six letters), which is flushed to disk and
+// then renamed over the target. A new file gets the mode of any new file
+// (0666 less the umask). An existing target must be writable as it stands (a
+// read-only or locked file is refused, not replaced behind its back; a file
+// without any write permission bit counts as read-only whoever runs the
+// program); its permissions carry over, its owner and group too where the
+// system allows (always for root). Symbolic links are followed, every level,
+// so that the links stay; a link to nothing is refused ("The link points to
+// "TARGET", which does not exist"), not replaced by a file. A missing folder
+// is not created.
+//
+// The file is rewritten in place instead when it has other names (hard
+// links), which must all see the new text, and when the folder takes no new
+// file but the file itself is writable. Then the old bytes are read first and
+// copied to a private file beside it (".quillem-old-" and six letters) or,
+// when the folder takes none, in the cache folder ($XDG_CACHE_HOME/Quillem
+// or ~/.cache/Quillem, %LOCALAPPDATA%\Quillem on Windows; "old-" and six
+// letters), which is removed once the new text is on disk. A file with other
+// names is not touched without that copy; a file in a closed folder goes
+// ahead without it when neither place takes one. The new length is
+// reserved before a byte changes, and a failure after that puts the old
+// bytes back (the message then ends "The file's old text was put back.");
+// when even that fails, the message says which bytes of the file are the old
+// text's and which the new one's, and where the copy is.
 // Throws DocumentError("Cannot create file \"PATH\". REASON") with the
 // operating system's reason.
 void WriteFileReplacing(const std::filesystem::path& Path, std::string_view Bytes);

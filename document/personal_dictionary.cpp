@@ -136,6 +136,8 @@ std::u16string LineWord(std::string_view line) {
 // from the old (nothing when there is nothing to change) and writes them.
 template <class Edit>
 DictionaryChange ChangeFile(const fs::path& path, Edit edit) {
+    // No name, no folder of the user's data: no lock file in the current one.
+    if (path.empty()) FailCreate(path, std::make_error_code(std::errc::no_such_file_or_directory));
     std::error_code ignored;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
     const DictionaryLock lock(path);

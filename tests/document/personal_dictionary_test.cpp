@@ -171,6 +171,9 @@ TEST(PersonalDictionary, NoLockNoChange) {
     EXPECT_THROW(PersonalDictionary::AddToFile(file, u"གག"), quillem::DocumentError);
     EXPECT_THROW(PersonalDictionary::RemoveFromFile(file, {&word, 1}), quillem::DocumentError);
     EXPECT_EQ(Slurp(file), "ཀཀ\n");
+    // No place for the dictionary (no home folder known) is no place either.
+    EXPECT_THROW(PersonalDictionary::AddToFile({}, u"གག"), quillem::DocumentError);
+    EXPECT_FALSE(fs::exists(".lock"));
 }
 
 // Distinct syllables of two letters: ཀཀ, ཀཁ, …

@@ -61,7 +61,7 @@ TEST(PersonalDictionary, ReadsWhatItCanOfAFileThatIsNotUtf8) {
         std::vector<std::u16string> words;
     } cases[] = {
         {"UTF-16 LE", std::string("\xFF\xFE\x40\x0F\x40\x0F\r\0\n\0\x42\x0F\x42\x0F", 14), Utf16, {u"ཀཀ", u"གག"}},
-        {"UTF-16 BE", std::string("\xFE\xFF\x0F\x40\x0F\x40\0\n\x0F\x42\x0F\x42\0\n", 16), Utf16, {u"ཀཀ", u"གག"}},
+        {"UTF-16 BE", std::string("\xFE\xFF\x0F\x40\x0F\x40\0\n\x0F\x42\x0F\x42\0\n", 14), Utf16, {u"ཀཀ", u"གག"}},
         {"a Latin-1 line", "ཀཀ\ncaf\xE9\nགག\n", Mixed, {u"ཀཀ", u"གག"}},
         {"a cut-short letter", "\xEF\xBB\xBFཀཀ\r\nགག\n\xE0\xBD", Mixed, {u"ཀཀ", u"གག"}},
         {"a stray mark inside", "ཀཀ\n\xEF\xBB\xBFགག\nགག\n\xFF\n", Mixed, {u"ཀཀ", u"གག"}},

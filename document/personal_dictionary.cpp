@@ -199,7 +199,9 @@ PersonalDictionary PersonalDictionary::Read(std::string_view Bytes) {
         const bool little = Bytes[0] == '\xFF';
         std::u16string text;
         text.reserve(Bytes.size() / 2);
-        const auto byte = [Bytes](std::size_t i) { return static_cast<char16_t>(static_cast<unsigned char>(Bytes[i])); };
+        const auto byte = [Bytes](std::size_t i) {
+            return static_cast<char16_t>(static_cast<unsigned char>(Bytes[i]));
+        };
         for (std::size_t i = 2; i + 1 < Bytes.size(); i += 2)
             text.push_back(little ? static_cast<char16_t>(byte(i) | byte(i + 1) << 8)
                                   : static_cast<char16_t>(byte(i) << 8 | byte(i + 1)));

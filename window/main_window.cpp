@@ -912,24 +912,25 @@ void TfrmMain::IgnoreAll(const QString& marked)
 
 void TfrmMain::AddToDictionary(const QString& marked)
 {
-    // The file first: a word that cannot be written is not added.
+    // The file first: a word it cannot take is not added at all, and one
+    // that a file the program leaves alone cannot take counts for this run.
     const std::u16string syllable = marked.toStdU16String();
     const bool kept = PersonalDictionary::AddToFile(PersonalPath, syllable) == DictionaryChange::NotUtf8;
     if (kept)
         m_personalThisRun.insert(syllable);
     readPersonal();
     if (kept && !m_personalKeptTold) {
-            m_personalKeptTold = true;
-            const QString name = QDir::toNativeSeparators(QString::fromStdU16String(PersonalPath.u16string()));
-            const QString text =
-                Personal.Encoding() == DictionaryEncoding::Utf16
-                    ? tr("个人词典“%1”是 UTF-16 文本，不是 UTF-8。为免损坏其中的内容，程序不会改动这个文件；"
-                         "现在添加的词只在本次运行中有效。")
-                    : tr("个人词典“%1”中有不是 UTF-8 的内容。为免损坏其中的内容，程序不会改动这个文件；"
-                         "现在添加的词只在本次运行中有效。");
-            QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text.arg(name), QMessageBox::Ok, this);
-            box.setObjectName(QStringLiteral("PersonalKeptBox"));
-            box.exec();
+        m_personalKeptTold = true;
+        const QString name = QDir::toNativeSeparators(QString::fromStdU16String(PersonalPath.u16string()));
+        const QString text =
+            Personal.Encoding() == DictionaryEncoding::Utf16
+                ? tr("个人词典“%1”是 UTF-16 文本，不是 UTF-8。为免损坏其中的内容，程序不会改动这个文件；"
+                     "现在添加的词只在本次运行中有效。")
+                : tr("个人词典“%1”中有不是 UTF-8 的内容。为免损坏其中的内容，程序不会改动这个文件；"
+                     "现在添加的词只在本次运行中有效。");
+        QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text.arg(name), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("PersonalKeptBox"));
+        box.exec();
     }
     IgnoreAll(marked);
 }

@@ -1431,6 +1431,8 @@ void WindowTest::personalDictionaryDialog()
         QVERIFY(modal->findChild<QLabel*>(QStringLiteral("KeptLabel"))->isHidden());
         for (int i = 0; i < list->count(); ++i)
             shown << list->item(i)->text();
+        // Another window adds a word while this dialog is open: it stays.
+        QVERIFY(writeFile(file, readFile(file) + QStringLiteral(u"ཀཀ\r\n").toUtf8()));
         list->setCurrentRow(1);
         modal->findChild<QPushButton*>(QStringLiteral("RemoveButton"))->click();
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
@@ -1443,8 +1445,8 @@ void WindowTest::personalDictionaryDialog()
     QCOMPARE(answerModals([&] { runCommand(w.action(QStringLiteral("P1"))); }, removeSecond),
              QStringList{"PersonalDictionaryDialog"});
     QCOMPARE(shown, (QStringList{QStringLiteral(u"ཨོཾ"), QStringLiteral(u"ཧཱུྃ"), QStringLiteral(u"ཕཊ"), "|",
-                                 QStringLiteral(u"ཨོཾ"), QStringLiteral(u"ཕཊ")}));
-    QCOMPARE(readFile(file), QStringLiteral(u"ཨོཾ\r\n# names\r\nཕཊ\r\n").toUtf8());
+                                 QStringLiteral(u"ཨོཾ"), QStringLiteral(u"ཕཊ"), QStringLiteral(u"ཀཀ")}));
+    QCOMPARE(readFile(file), QStringLiteral(u"ཨོཾ\r\n# names\r\nཕཊ\r\nཀཀ\r\n").toUtf8());
 
     // Its lock cannot be taken: the removal fails and changes nothing.
     QVERIFY(QFile::remove(file + QStringLiteral(".lock")));
@@ -1464,8 +1466,8 @@ void WindowTest::personalDictionaryDialog()
     });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-    QCOMPARE(w.frm->Personal.Syllables().size(), std::size_t{2});
-    QCOMPARE(readFile(file), QStringLiteral(u"ཨོཾ\r\n# names\r\nཕཊ\r\n").toUtf8());
+    QCOMPARE(w.frm->Personal.Syllables().size(), std::size_t{3});
+    QCOMPARE(readFile(file), QStringLiteral(u"ཨོཾ\r\n# names\r\nཕཊ\r\nཀཀ\r\n").toUtf8());
 }
 
 // Two windows share the file: each adds to it as it is, and each check

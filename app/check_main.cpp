@@ -59,9 +59,10 @@ constexpr std::string_view kUsage =
     "                 plain line.\n"
     "  --personal FILE\n"
     "                 accept the syllables listed in FILE (UTF-8, one per line;\n"
-    "                 other lines are ignored) instead of those of the personal\n"
-    "                 dictionary. A FILE that is missing or cannot be read\n"
-    "                 stops the program with status 2 before any check.\n"
+    "                 other lines are ignored; a file that is not UTF-8 is read\n"
+    "                 as far as it can be, with a warning) instead of those of\n"
+    "                 the personal dictionary. A FILE that is missing or cannot\n"
+    "                 be read stops the program with status 2 before any check.\n"
     "  --no-personal  read no personal dictionary: the model's answers alone.\n"
     "\n"
     "By default the syllables of the personal dictionary that the window program\n"
@@ -225,7 +226,20 @@ quillem::PersonalDictionary ReadPersonal(const std::filesystem::path& path, bool
     if (error) throw quillem::DocumentError("Cannot open file \"" + path.string() + "\". " + error.message());
     if (!there && named)
         throw quillem::DocumentError("Cannot open file \"" + path.string() + "\". " + std::strerror(ENOENT));
-    return quillem::PersonalDictionary::Load(path);
+    quillem::PersonalDictionary personal = quillem::PersonalDictionary::Load(path);
+    // Its syllables count all the same, as far as they can be read; the
+    // window leaves such a file alone, which its writer should know.
+    if (personal.Encoding() == quillem::DictionaryEncoding::Utf16)
+        std::fprintf(stderr,
+                     "quillem-check: warning: personal dictionary \"%s\" is UTF-16 text, not UTF-8: its syllables "
+                     "count, but Quillem will not add to it or remove from it\n",
+                     path.string().c_str());
+    else if (personal.Encoding() == quillem::DictionaryEncoding::Mixed)
+        std::fprintf(stderr,
+                     "quillem-check: warning: personal dictionary \"%s\" is not UTF-8 text: only the syllables "
+                     "of its UTF-8 lines count, and Quillem will not add to it or remove from it\n",
+                     path.string().c_str());
+    return personal;
 }
 
 }  // namespace

@@ -188,6 +188,10 @@
         <source>关闭</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>这个文件不是 UTF-8 文本，程序不会改动它。</source>
+        <translation>This file is not UTF-8 text: Quillem will not change it.</translation>
+    </message>
 </context>
 <context>
     <name>quillem::TfrmMain</name>
@@ -324,6 +328,14 @@ Do you want to replace it?</translation>
     <message>
         <source>添加到词典</source>
         <translation>Add to dictionary</translation>
+    </message>
+    <message>
+        <source>个人词典“%1”是 UTF-16 文本，不是 UTF-8。为免损坏其中的内容，程序不会改动这个文件；现在添加的词只在本次运行中有效。</source>
+        <translation>The personal dictionary “%1” is UTF-16 text, not UTF-8. So as not to damage what it holds, Quillem will not change this file; words you add now count for this run only.</translation>
+    </message>
+    <message>
+        <source>个人词典“%1”中有不是 UTF-8 的内容。为免损坏其中的内容，程序不会改动这个文件；现在添加的词只在本次运行中有效。</source>
+        <translation>The personal dictionary “%1” holds text that is not UTF-8. So as not to damage what it holds, Quillem will not change this file; words you add now count for this run only.</translation>
     </message>
 </context>
 </TS>

@@ -189,12 +189,7 @@ void TfrmMain::FormCreate()
     Checker = std::make_unique<CommonUtil>();
     Suggestions = std::make_unique<Suggester>();
     PersonalPath = DefaultPersonalDictionaryPath();
-    try {
-        Personal = PersonalDictionary::Load(PersonalPath);
-    } catch (const DocumentError&) {
-        // An unreadable dictionary leaves the model's own answers; adding to
-        // it will say what is wrong.
-    }
+    readPersonal();
     // Never beside the program, which may be installed where its user may not
     // write, and never shared with another window, which would load it too.
     static unsigned windowsMade = 0;
@@ -206,6 +201,18 @@ void TfrmMain::FormCreate()
     FileName = QDir::fromNativeSeparators(QString::fromStdU16String(page.u16string()));
     WebBrowser1->navigate(QStringLiteral("about:blank"));
     ViewFont = QFont(QStringLiteral("Microsoft Himalaya"), 32);
+}
+
+void TfrmMain::readPersonal()
+{
+    try {
+        Personal = PersonalDictionary::Load(PersonalPath);
+    } catch (const DocumentError&) {
+        // An unreadable dictionary leaves the words last read (at first the
+        // model's own answers); adding to it will say what is wrong.
+    }
+    for (const std::u16string& syllable : m_personalThisRun)
+        Personal.Add(syllable);
 }
 
 void TfrmMain::FormDestroy()
@@ -553,6 +560,7 @@ void TfrmMain::C1Click()
     resetCurrentElement();
     const std::uint32_t started = TickCount();
     const std::u16string text = StripTags(UnblockBody(WebBrowser1->bodyInnerHtml().toStdU16String()), false);
+    readPersonal();
     const CheckResult result = CheckText(text, AcceptingChecker<CommonUtil>{*Checker, &Personal, &Ignored});
     // The page first: if it cannot take the marks, the list and the status
     // bar still describe the page as it is.
@@ -904,17 +912,32 @@ void TfrmMain::IgnoreAll(const QString& marked)
 
 void TfrmMain::AddToDictionary(const QString& marked)
 {
-    // The file first: a dictionary that cannot be written is not changed.
-    PersonalDictionary added = Personal;
-    if (added.Add(marked.toStdU16String())) {
-        added.Save(PersonalPath);
-        Personal = std::move(added);
+    // The file first: a word it cannot take is not added at all, and one
+    // that a file the program leaves alone cannot take counts for this run.
+    const std::u16string syllable = marked.toStdU16String();
+    const bool kept = PersonalDictionary::AddToFile(PersonalPath, syllable) == DictionaryChange::NotUtf8;
+    if (kept)
+        m_personalThisRun.insert(syllable);
+    readPersonal();
+    if (kept && !m_personalKeptTold) {
+        m_personalKeptTold = true;
+        const QString name = QDir::toNativeSeparators(QString::fromStdU16String(PersonalPath.u16string()));
+        const QString text =
+            Personal.Encoding() == DictionaryEncoding::Utf16
+                ? tr("个人词典“%1”是 UTF-16 文本，不是 UTF-8。为免损坏其中的内容，程序不会改动这个文件；"
+                     "现在添加的词只在本次运行中有效。")
+                : tr("个人词典“%1”中有不是 UTF-8 的内容。为免损坏其中的内容，程序不会改动这个文件；"
+                     "现在添加的词只在本次运行中有效。");
+        QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text.arg(name), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("PersonalKeptBox"));
+        box.exec();
     }
     IgnoreAll(marked);
 }
 
 void TfrmMain::P1Click()
 {
+    readPersonal();
     PersonalDictionaryDialog dialog(Personal, PersonalPath, this);
     dialog.exec();
 }

@@ -52,7 +52,9 @@ public:
     // Corrections for what the checker rejects.
     std::unique_ptr<Suggester> Suggestions;
     // The syllables the writer accepts on top of the model: the personal
-    // dictionary (its file at PersonalPath), and those ignored for this run.
+    // dictionary (its file at PersonalPath, read again before each check,
+    // since other windows and programs change it too), and those ignored for
+    // this run.
     PersonalDictionary Personal;
     std::filesystem::path PersonalPath;
     std::unordered_set<std::u16string> Ignored;
@@ -124,6 +126,14 @@ protected:
 private:
     void FormCreate();
     void FormDestroy();
+
+    // Reads Personal from its file as it is now, with the words added for
+    // this run only; a file that cannot be read leaves it as it was.
+    void readPersonal();
+    // Words added while the file was one the program does not change.
+    std::unordered_set<std::u16string> m_personalThisRun;
+    // Whether the writer has been told that the file stays as it is.
+    bool m_personalKeptTold = false;
 
     // Waits for a page that is still loading, saying so in the status bar,
     // so that a command reads or rewrites the whole page. Throws ViewError.

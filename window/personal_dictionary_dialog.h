@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -16,8 +17,9 @@ class PersonalDictionary;
 class PersonalDictionaryDialog : public QDialog {
     Q_OBJECT
 public:
-    // Shows dictionary; removals are saved to path at once, and dictionary
-    // changes only once its file has.
+    // Shows dictionary, as read from path; removals are made in the file at
+    // once, and dictionary changes only once its file has. A file that is
+    // not UTF-8 is not changed: the dialog says so and offers no removal.
     PersonalDictionaryDialog(PersonalDictionary& dictionary, std::filesystem::path path, QWidget* parent = nullptr);
 
     // Takes the selected syllables out. Throws DocumentError when the file
@@ -31,6 +33,7 @@ private:
     std::filesystem::path m_path;
     QListWidget* m_list = nullptr;
     QPushButton* m_remove = nullptr;
+    QLabel* m_kept = nullptr;
 };
 
 }  // namespace quillem

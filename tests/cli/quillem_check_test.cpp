@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -242,10 +243,40 @@ TEST_F(QuillemCheck, SuggestSkipsDictionarySyllables) {
 TEST_F(QuillemCheck, DictionaryLinesThatAreNotSyllablesAreIgnored) {
     const std::string text = Write("t.txt", "ཀཀ བོདད ཆསོ ཀཀཀཀཀ མཔའ\n");
     const std::string dictionary =
-        Write("words.dic", "\xEF\xBB\xBFཀཀཀཀཀ\r\nཀཀ་བོདད\n ཆསོ\nཆསོ།\nabc\n\xFF\xFE\n\nམཔའ");
+        Write("words.dic", "\xEF\xBB\xBFཀཀཀཀཀ\r\nཀཀ་བོདད\n ཆསོ\nཆསོ།\nabc\n\nམཔའ");
     const Result r = RunCheck("--personal " + dictionary + " " + text);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, Reports(text, {kKaka, kBodd, kChaso}));
+    EXPECT_EQ(r.err, "");
+}
+
+// A dictionary that is not UTF-8 gives the syllables it can, with one
+// warning naming the file: the window will not change it.
+TEST_F(QuillemCheck, ADictionaryThatIsNotUtf8IsReadWithOneWarning) {
+    const std::string text = Write("t.txt", kThreeRejected);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* why;
+        std::vector<const char*> reported;
+    } cases[] = {
+        {"utf16.dic", std::string("\xFF\xFE\x40\x0F\x40\x0F\r\0\n\0\x56\x0F\x7C\x0F\x51\x0F\x51\x0F\r\0\n\0", 22),
+         "UTF-16", {kChaso}},
+        {"latin1.dic", "ཀཀ\ncaf\xE9\nབོདད\n", "not UTF-8", {kChaso}},
+    };
+    for (const auto& c : cases) {
+        const std::string dictionary = Write(c.name, c.bytes);
+        const Result r = RunCheck("--personal " + dictionary + " " + text);
+        EXPECT_EQ(r.out, Reports(text, c.reported)) << c.name;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("warning: personal dictionary \"" + dictionary + "\""), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    }
+    if (!kDefaultDictionaryReachable) GTEST_SKIP() << kUnreachable;
+    Write(kDefaultDictionary, cases[1].bytes);
+    const Result r = RunCheck(text);
+    EXPECT_EQ(r.out, Reports(text, {kChaso}));
+    EXPECT_NE(r.err.find(std::string(kDefaultDictionary) + "\" is not UTF-8"), std::string::npos) << r.err;
 }
 
 // A named file that cannot be read stops the program before any check: its

@@ -266,6 +266,8 @@ private slots:
     void doubleClickBelowTheEntries();
     void startWithoutMemoryEndsWithAMessage();
     void personalDictionaryDialog();
+    void personalDictionarySharedByWindows();
+    void personalDictionaryNotUtf8();
     void fontChange_data();
     void fontChange();
 
@@ -1412,21 +1414,25 @@ void WindowTest::startWithoutMemoryEndsWithAMessage()
     QCOMPARE(box.text, QStringLiteral("内存不足，无法建立音节检查器，程序将退出."));
 }
 
-// The dictionary's dialog lists its syllables; a removal reaches the file at
-// once, and a file that cannot be written leaves the dictionary as it was.
+// The dictionary's dialog lists the syllables of the file as it is; a
+// removal takes out their lines and no other, and a file that cannot be
+// changed leaves the dictionary as it was.
 void WindowTest::personalDictionaryDialog()
 {
     QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("personal.dic"));
+    QVERIFY(writeFile(file, QStringLiteral(u"ཨོཾ\r\n# names\r\nཧཱུྃ\r\nཕཊ\r\n").toUtf8()));
     Window w;
-    w.frm->PersonalPath = (dir.filePath(QStringLiteral("personal.dic"))).toStdU16String();
-    for (const char16_t* syllable : {u"ཨོཾ", u"ཧཱུྃ", u"ཕཊ"})
-        w.frm->Personal.Add(syllable);
+    w.frm->PersonalPath = file.toStdU16String();
 
     QStringList shown;
     const auto removeSecond = [&](QWidget* modal) {
         auto* list = modal->findChild<QListWidget*>(QStringLiteral("PersonalList"));
+        QVERIFY(modal->findChild<QLabel*>(QStringLiteral("KeptLabel"))->isHidden());
         for (int i = 0; i < list->count(); ++i)
             shown << list->item(i)->text();
+        // Another window adds a word while this dialog is open: it stays.
+        QVERIFY(writeFile(file, readFile(file) + QStringLiteral(u"ཀཀ\r\n").toUtf8()));
         list->setCurrentRow(1);
         modal->findChild<QPushButton*>(QStringLiteral("RemoveButton"))->click();
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
@@ -1439,11 +1445,12 @@ void WindowTest::personalDictionaryDialog()
     QCOMPARE(answerModals([&] { runCommand(w.action(QStringLiteral("P1"))); }, removeSecond),
              QStringList{"PersonalDictionaryDialog"});
     QCOMPARE(shown, (QStringList{QStringLiteral(u"ཨོཾ"), QStringLiteral(u"ཧཱུྃ"), QStringLiteral(u"ཕཊ"), "|",
-                                 QStringLiteral(u"ཨོཾ"), QStringLiteral(u"ཕཊ")}));
-    QCOMPARE(readFile(dir.filePath(QStringLiteral("personal.dic"))), QStringLiteral(u"ཨོཾ\nཕཊ\n").toUtf8());
+                                 QStringLiteral(u"ཨོཾ"), QStringLiteral(u"ཕཊ"), QStringLiteral(u"ཀཀ")}));
+    QCOMPARE(readFile(file), QStringLiteral(u"ཨོཾ\r\n# names\r\nཕཊ\r\nཀཀ\r\n").toUtf8());
 
-    // Its folder has become a file: the removal fails and changes nothing.
-    w.frm->PersonalPath = (dir.filePath(QStringLiteral("personal.dic")) + QStringLiteral("/x.dic")).toStdU16String();
+    // Its lock cannot be taken: the removal fails and changes nothing.
+    QVERIFY(QFile::remove(file + QStringLiteral(".lock")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("personal.dic.lock")));
     QList<SeenBox> boxes;
     answerModals([&] { runCommand(w.action(QStringLiteral("P1"))); }, [&](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -1459,7 +1466,79 @@ void WindowTest::personalDictionaryDialog()
     });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-    QCOMPARE(w.frm->Personal.Syllables().size(), std::size_t{2});
+    QCOMPARE(w.frm->Personal.Syllables().size(), std::size_t{3});
+    QCOMPARE(readFile(file), QStringLiteral(u"ཨོཾ\r\n# names\r\nཕཊ\r\nཀཀ\r\n").toUtf8());
+}
+
+// Two windows share the file: each adds to it as it is, and each check
+// reads it again, so a word added in one window, or by hand, is accepted by
+// the other's next check.
+void WindowTest::personalDictionarySharedByWindows()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("personal.dic"));
+    QVERIFY(writeFile(file, "# names\n"));
+    Window a;
+    Window b;
+    for (Window* w : {&a, &b}) {
+        w->frm->PersonalPath = file.toStdU16String();
+        w->view->body = QStringLiteral(u"བོདད་སྐདད་ཀཀ་ཆསོ");
+        runCommand(w->action(QStringLiteral("C1")));
+    }
+    QCOMPARE(answerModals([&] {
+        a.frm->AddToDictionary(QStringLiteral(u"བོདད"));
+        b.frm->AddToDictionary(QStringLiteral(u"སྐདད"));
+    }, cancel), QStringList{});
+    QCOMPARE(readFile(file), QStringLiteral(u"# names\nབོདད\nསྐདད\n").toUtf8());
+
+    runCommand(a.action(QStringLiteral("C1")));
+    QCOMPARE(items(a), (QStringList{QStringLiteral(u"ཀཀ"), QStringLiteral(u"ཆསོ")}));
+
+    QVERIFY(writeFile(file, QStringLiteral(u"# names\nབོདད\nསྐདད\nཀཀ\n").toUtf8()));
+    runCommand(b.action(QStringLiteral("C1")));
+    QCOMPARE(items(b), QStringList{QStringLiteral(u"ཆསོ")});
+}
+
+// A dictionary that is not UTF-8 gives the words it can and is never
+// rewritten: the writer is told once, and a word added counts for this run.
+void WindowTest::personalDictionaryNotUtf8()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("personal.dic"));
+    const QByteArray utf16("\xFF\xFE\x40\x0F\x40\x0F\r\0\n\0", 10);  // ཀཀ
+    QVERIFY(writeFile(file, utf16));
+    Window w;
+    w.frm->PersonalPath = file.toStdU16String();
+    w.view->body = QStringLiteral(u"བོདད་སྐདད་ཀཀ");
+    runCommand(w.action(QStringLiteral("C1")));
+    QCOMPARE(items(w), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད")}));
+
+    QList<SeenBox> boxes;
+    const auto add = [&](const QString& word) {
+        return answerModals([&] { w.frm->AddToDictionary(word); }, [&](QWidget* modal) { boxes << closeBox(modal); });
+    };
+    QCOMPARE(add(QStringLiteral(u"བོདད")), QStringList{"PersonalKeptBox"});
+    QCOMPARE(add(QStringLiteral(u"སྐདད")), QStringList{});
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+    QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(file)) && boxes[0].text.contains(QStringLiteral("UTF-16")),
+             qPrintable(boxes[0].text));
+    QCOMPARE(readFile(file), utf16);
+    w.view->body = QStringLiteral(u"བོདད་སྐདད་ཀཀ");
+    runCommand(w.action(QStringLiteral("C1")));
+    QCOMPARE(items(w), QStringList{});
+
+    // The dialog shows them all, says why it changes nothing, and offers no
+    // removal.
+    answerModals([&] { runCommand(w.action(QStringLiteral("P1"))); }, [&](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("PersonalList"));
+        QCOMPARE(list->count(), 3);
+        QVERIFY(!modal->findChild<QLabel*>(QStringLiteral("KeptLabel"))->isHidden());
+        list->setCurrentRow(0);
+        QVERIFY(!modal->findChild<QPushButton*>(QStringLiteral("RemoveButton"))->isEnabled());
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QCOMPARE(readFile(file), utf16);
 }
 
 void WindowTest::fontChange_data()

@@ -53,7 +53,11 @@ bool IsSanskritForm(std::u16string_view run) noexcept {
 }
 
 bool HasSanskritMark(std::u16string_view run) noexcept {
-    for (char16_t unit : run) {
+    for (std::size_t at = 0; at < run.size(); ++at) {
+        const char16_t unit = run[at];
+        // An aspirate spelt with subjoined ha (བྷ as བ and ྷ); native
+        // spelling puts ha under la alone.
+        if (unit == 0x0FB7 && at > 0 && run[at - 1] != 0x0F63) return true;
         switch (unit) {
         case 0x0F71: case 0x0F73: case 0x0F75: case 0x0F80: case 0x0F81:  // long vowels, vocalic r
         case 0x0F7E: case 0x0F82: case 0x0F83: case 0x0F7F: case 0x0F84:  // anusvara, visarga, virama

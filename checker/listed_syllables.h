@@ -27,7 +27,8 @@ bool IsSanskritForm(std::u16string_view run) noexcept;
 
 // True when the run holds what native Tibetan spelling has no use for: the
 // long vowel sign, ྀ, anusvara, visarga, virama, ཻ ཽ, the retroflex and
-// aspirated letters, ཀྵ, the fixed forms ཪ ཫ ཬ.
+// aspirated letters (also as a letter with ྷ under it, but ལྷ), ཀྵ, the
+// fixed forms ཪ ཫ ཬ.
 bool HasSanskritMark(std::u16string_view run) noexcept;
 
 // Calls visit with every string one edit away from run: a unit of

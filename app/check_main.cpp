@@ -126,7 +126,10 @@ private:
 };
 
 struct Suggestions {
-    explicit Suggestions(std::size_t count) : Count(count) {}
+    // Strict, the built-in list is not offered either.
+    Suggestions(std::size_t count, bool strict)
+        : Engine(quillem::BuiltInAutomaton(), quillem::BuiltInCounts(), {}, strict ? nullptr : &quillem::BuiltInList()),
+          Count(count) {}
     quillem::Suggester Engine;
     std::size_t Count;
 };
@@ -329,7 +332,7 @@ int main(int argc, char** argv) {
     const quillem::WithBuiltInList<quillem::CommonUtil> widened{model, strict};
     const Checker checker{widened, personal.Empty() ? nullptr : &personal};
     std::optional<Suggestions> suggestions;
-    if (suggest) suggestions.emplace(*suggest);
+    if (suggest) suggestions.emplace(*suggest, strict);
     Output out;
     Status worst = kClean;
     for (const std::string& file : files) {

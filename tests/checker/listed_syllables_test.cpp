@@ -5,6 +5,7 @@
 #include <set>
 
 #include "checker/common_util.h"
+#include "checker/suggester.h"
 
 namespace {
 
@@ -152,6 +153,35 @@ TEST(WithBuiltInList, StrictIsTheModelAlone) {
     }
     EXPECT_TRUE(widened.checkfont(u"པདྨ"));
     EXPECT_FALSE(strict.checkfont(u"པདྨ"));
+}
+
+}  // namespace
+
+namespace {
+
+// A slip in a listed syllable gets that syllable among its suggestions when
+// the suggester is given the list, and never without it.
+TEST(SuggesterWithList, OffersTheListedSyllableThatWasMeant) {
+    const quillem::Suggester plain;
+    const quillem::Suggester listed(quillem::BuiltInAutomaton(), quillem::BuiltInCounts(), {}, &quillem::BuiltInList());
+    const struct {
+        std::u16string_view typed, meant;
+    } cases[] = {
+        {u"ཤཀྱ", u"ཤཱཀྱ"},      // a sign left out
+        {u"ཀརམ", u"ཀརྨ"},       // a letter for its subjoined twin
+        {u"ཧཱུྃྃ", u"ཧཱུྃ"},      // a sign typed twice
+        {u"སེངགེ", u"སེངྒེ"},
+        {u"ཀིརཏི", u"ཀིརྟི"},
+    };
+    for (const auto& c : cases) {
+        const auto offered = listed.Suggest(c.typed, u"", u"", 5);
+        ASSERT_FALSE(offered.empty()) << Show(c.typed);
+        EXPECT_EQ(offered.front(), c.meant) << Show(c.typed);
+        for (const std::u16string& s : plain.Suggest(c.typed, u"", u"", 5))
+            EXPECT_FALSE(quillem::BuiltInList().Contains(s)) << Show(s);
+    }
+    // The model's syllables keep their ranks where no listed one is near.
+    EXPECT_EQ(listed.Suggest(u"མཔའ", u"སེམས", u"ཆེན", 5), plain.Suggest(u"མཔའ", u"སེམས", u"ཆེན", 5));
 }
 
 }  // namespace

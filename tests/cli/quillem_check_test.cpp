@@ -187,7 +187,8 @@ TEST_F(QuillemCheck, ReadsStandardInputAndRefusesUnknownOptions) {
 // the engine itself; with no suggestion, the plain line.
 std::string Suggested(const std::string& place, std::u16string_view run, std::u16string_view before,
                       std::u16string_view after, std::size_t count = 5) {
-    static const quillem::Suggester suggester;
+    static const quillem::Suggester suggester(quillem::BuiltInAutomaton(), quillem::BuiltInCounts(), {},
+                                              &quillem::BuiltInList());
     std::string line = place;
     quillem::AppendUtf8(line, run);
     const auto suggestions = suggester.Suggest(run, before, after, count);

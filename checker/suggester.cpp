@@ -99,6 +99,28 @@ bool IsVowelSign(char16_t unit) noexcept { return unit >= 0x0F71 && unit <= 0x0F
 
 constexpr std::uint32_t kNoEnd = 0xFFFFFFFF;
 
+namespace {
+
+// FNV-1a of text without the unit at skip (none when skip is past the end).
+std::uint64_t HashWithout(std::u16string_view text, std::size_t skip) noexcept {
+    std::uint64_t hash = 14695981039346656037u;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == skip) continue;
+        hash = (hash ^ text[i]) * 1099511628211u;
+    }
+    return hash;
+}
+
+// The keys of a string: its own hash and those of its one-unit deletions.
+template <class Visit>
+void ForEachKey(std::u16string_view text, Visit visit) {
+    visit(HashWithout(text, text.size()));
+    for (std::size_t skip = 0; skip < text.size(); ++skip)
+        if (skip == 0 || text[skip] != text[skip - 1]) visit(HashWithout(text, skip));
+}
+
+}  // namespace
+
 // A way to finish a syllable from some point of the run: the complete
 // syllables that sort before it from there, and the edits' log-probability.
 struct Suggester::Ending {
@@ -136,6 +158,12 @@ Suggester::Suggester(const SyllableAutomaton& automaton, const SyllableCounts& c
                 FLive.push_back(static_cast<char16_t>(FAutomaton.First + column));
     }
     FLiveStarts[states] = static_cast<std::uint32_t>(FLive.size());
+    if (FListed != nullptr) {
+        for (std::size_t i = 0; i < FListed->Size(); ++i)
+            ForEachKey(FListed->Syllable(i),
+                       [&](std::uint64_t key) { FListedKeys.emplace_back(key, static_cast<std::uint32_t>(i)); });
+        std::sort(FListedKeys.begin(), FListedKeys.end());
+    }
 
     // The automaton has no cycle, so a depth-first pass settles each state
     // after its successors; it also finds the longest complete syllable.
@@ -249,10 +277,17 @@ double Suggester::OneEditChannel(std::u16string_view intended, std::u16string_vi
 // never counted.
 void Suggester::AddListed(std::u16string_view run, double context, std::size_t count,
                           std::vector<Suggestion>& ranked) const {
+    std::vector<std::uint32_t> near;
+    ForEachKey(run, [&](std::uint64_t key) {
+        const auto [begin, end] = std::equal_range(FListedKeys.begin(), FListedKeys.end(), std::pair{key, 0u},
+                                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto it = begin; it != end; ++it) near.push_back(it->second);
+    });
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
     const std::size_t before = ranked.size();
-    for (std::size_t i = 0; i < FListed->Size(); ++i) {
+    for (const std::uint32_t i : near) {
         const std::u16string_view listed = FListed->Syllable(i);
-        if (listed.size() + 1 < run.size() || listed.size() > run.size() + 1) continue;
         const double channel = OneEditChannel(listed, run);
         if (channel > 0) continue;
         const double source = std::log((FListed->Counts[i] + FWeights.Floor) / FTotal);

@@ -48,7 +48,7 @@ public:
     // live as long as the program), and so must listed: syllables the model
     // rejects that are right all the same (BuiltInList()), offered beside
     // the model's when one edit away; none when null. Builds small tables
-    // (about 0.1 ms). Throws std::bad_alloc.
+    // (about 0.1 ms, 1 ms more with a list). Throws std::bad_alloc.
     explicit Suggester(const SyllableAutomaton& automaton = BuiltInAutomaton(),
                        const SyllableCounts& counts = BuiltInCounts(), const SuggestWeights& weights = {},
                        const SyllableList* listed = nullptr);
@@ -104,6 +104,10 @@ private:
     const SyllableCounts& FCounts;
     SuggestWeights FWeights;
     const SyllableList* FListed;
+    // Per listed syllable, the hashes of itself and of each string one unit
+    // shorter, with its number, in hash order: strings one edit apart share
+    // one of them, so a query looks up its own instead of reading the list.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> FListedKeys;
     std::vector<char16_t> FLive;  // per state, the units that keep it alive, ascending
     std::vector<std::uint32_t> FLiveStarts;
     // Complete syllables are numbered by their rank in code unit order: a

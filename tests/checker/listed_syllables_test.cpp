@@ -172,6 +172,8 @@ TEST(SuggesterWithList, OffersTheListedSyllableThatWasMeant) {
         {u"ཧཱུྃྃ", u"ཧཱུྃ"},      // a sign typed twice
         {u"སེངགེ", u"སེངྒེ"},
         {u"ཀིརཏི", u"ཀིརྟི"},
+        {u"པྨད", u"པདྨ"},        // two units swapped
+        {u"བཛལྲ", u"བཛྲ"},       // a unit too many
     };
     for (const auto& c : cases) {
         const auto offered = listed.Suggest(c.typed, u"", u"", 5);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace quillem {
 
@@ -136,13 +137,13 @@ std::vector<ListedSyllable> PickListed(std::span<const Corpus> corpora,
         totals.push_back(std::max(total, 1.0));
     }
 
-    CountMap candidates;
+    std::set<std::u16string> candidates;  // in code unit order
     for (const Corpus& corpus : corpora)
         for (const auto& [syllable, count] : corpus.Syllables)
-            if (!accepts(syllable)) candidates.emplace(syllable, 0);
+            if (!accepts(syllable)) candidates.insert(syllable);
 
     std::vector<ListedSyllable> listed;
-    for (const auto& [syllable, unused] : candidates) {
+    for (const std::u16string& syllable : candidates) {
         if (!IsSanskritForm(syllable)) continue;
         bool together = false;
         for (const Corpus& corpus : corpora) together = together || RunTogether(syllable, corpus, accepts);

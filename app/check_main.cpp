@@ -1,7 +1,8 @@
 // quillem-check: the syllable check of the window program, for batch work.
 // Prints every rejected Tibetan run as FILE:LINE:COLUMN: RUN, and with
-// --suggest the likely intended syllables after it. The syllables of the
-// user's personal dictionary, which the window adds to, pass as they do there.
+// --suggest the likely intended syllables after it. The built-in list of
+// names and Sanskrit, and the syllables of the user's personal dictionary,
+// which the window adds to, pass as they do there.
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #endif
 
 #include "checker/common_util.h"
+#include "checker/listed_syllables.h"
 #include "checker/suggester.h"
 #include "document/personal_dictionary.h"
 #include "document/run_scanner.h"
@@ -34,9 +36,10 @@ namespace {
 #endif
 
 constexpr std::string_view kUsage =
-    "Usage: quillem-check [--suggest[=N]] [--personal FILE|--no-personal] [FILE...]\n"
+    "Usage: quillem-check [--suggest[=N]] [--strict] [--personal FILE|--no-personal] [FILE...]\n"
     "Checks the Tibetan syllables of UTF-8 text files and prints each one that\n"
-    "the syllable model rejects, in text order, one line per occurrence:\n"
+    "the syllable model rejects and nothing else accepts (see below), in text\n"
+    "order, one line per occurrence:\n"
     "\n"
     "  FILE:LINE:COLUMN: SYLLABLE\n"
     "\n"
@@ -63,10 +66,18 @@ constexpr std::string_view kUsage =
     "                 as far as it can be, with a warning) instead of those of\n"
     "                 the personal dictionary. A FILE that is missing or cannot\n"
     "                 be read stops the program with status 2 before any check.\n"
-    "  --no-personal  read no personal dictionary: the model's answers alone.\n"
+    "  --strict       leave out the built-in list of names and Sanskrit and its\n"
+    "                 grammar: the syllable model's answers, widened only by the\n"
+    "                 personal dictionary (unless --no-personal is given too).\n"
+    "  --no-personal  read no personal dictionary; with --strict, the syllable\n"
+    "                 model's answers alone.\n"
     "\n"
-    "By default the syllables of the personal dictionary that the window program\n"
-    "adds to are accepted too, and are neither reported nor suggested for:\n"
+    "By default, beside the syllable model, these are accepted, and are neither\n"
+    "reported nor suggested for: the built-in list of names, Sanskrit and mantras\n"
+    "in Tibetan script (syllables seen in classical and modern Tibetan text that\n"
+    "the model rejects), long transliterations well formed as Sanskrit that are\n"
+    "not one slip away from a known syllable, and the syllables of the personal\n"
+    "dictionary that the window program adds to:\n"
     "  " QUILLEM_PERSONAL_PLACE "\n"
     "None there is an empty one; one that cannot be read is reported on standard\n"
     "error and the check goes on with the model alone. Of --personal and\n"
@@ -79,7 +90,7 @@ constexpr std::string_view kUsage =
 
 enum Status { kClean = 0, kRejected = 1, kTrouble = 2 };
 
-using Checker = quillem::AcceptingChecker<quillem::CommonUtil>;
+using Checker = quillem::AcceptingChecker<quillem::WithBuiltInList<quillem::CommonUtil>>;
 
 class Output {
 public:
@@ -116,7 +127,10 @@ private:
 };
 
 struct Suggestions {
-    explicit Suggestions(std::size_t count) : Count(count) {}
+    // Strict, the built-in list is not offered either.
+    Suggestions(std::size_t count, bool strict)
+        : Engine(quillem::BuiltInAutomaton(), quillem::BuiltInCounts(), {}, strict ? nullptr : &quillem::BuiltInList()),
+          Count(count) {}
     quillem::Suggester Engine;
     std::size_t Count;
 };
@@ -255,6 +269,7 @@ int main(int argc, char** argv) {
     std::optional<std::size_t> suggest;
     std::optional<std::filesystem::path> personalPath;
     bool readDefault = true;
+    bool strict = false;
     bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -290,6 +305,8 @@ int main(int argc, char** argv) {
                 return kTrouble;
             }
             personalPath = std::filesystem::path(name);
+        } else if (!onlyFiles && arg == "--strict") {
+            strict = true;
         } else if (!onlyFiles && arg == "--no-personal") {
             personalPath.reset();
             readDefault = false;
@@ -326,9 +343,10 @@ int main(int argc, char** argv) {
     }
 
     const quillem::CommonUtil model;
-    const Checker checker{model, personal.Empty() ? nullptr : &personal};
+    const quillem::WithBuiltInList<quillem::CommonUtil> widened{model, strict};
+    const Checker checker{widened, personal.Empty() ? nullptr : &personal};
     std::optional<Suggestions> suggestions;
-    if (suggest) suggestions.emplace(*suggest);
+    if (suggest) suggestions.emplace(*suggest, strict);
     Output out;
     Status worst = kClean;
     for (const std::string& file : files) {

@@ -99,6 +99,28 @@ bool IsVowelSign(char16_t unit) noexcept { return unit >= 0x0F71 && unit <= 0x0F
 
 constexpr std::uint32_t kNoEnd = 0xFFFFFFFF;
 
+namespace {
+
+// FNV-1a of text without the unit at skip (none when skip is past the end).
+std::uint64_t HashWithout(std::u16string_view text, std::size_t skip) noexcept {
+    std::uint64_t hash = 14695981039346656037u;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == skip) continue;
+        hash = (hash ^ text[i]) * 1099511628211u;
+    }
+    return hash;
+}
+
+// The keys of a string: its own hash and those of its one-unit deletions.
+template <class Visit>
+void ForEachKey(std::u16string_view text, Visit visit) {
+    visit(HashWithout(text, text.size()));
+    for (std::size_t skip = 0; skip < text.size(); ++skip)
+        if (skip == 0 || text[skip] != text[skip - 1]) visit(HashWithout(text, skip));
+}
+
+}  // namespace
+
 // A way to finish a syllable from some point of the run: the complete
 // syllables that sort before it from there, and the edits' log-probability.
 struct Suggester::Ending {
@@ -123,8 +145,9 @@ struct Suggester::Search {
     std::vector<Ending> Found;  // whole candidates: absolute ranks
 };
 
-Suggester::Suggester(const SyllableAutomaton& automaton, const SyllableCounts& counts, const SuggestWeights& weights)
-    : FAutomaton(automaton), FCounts(counts), FWeights(weights) {
+Suggester::Suggester(const SyllableAutomaton& automaton, const SyllableCounts& counts, const SuggestWeights& weights,
+                     const SyllableList* listed)
+    : FAutomaton(automaton), FCounts(counts), FWeights(weights), FListed(listed) {
     const std::size_t states = FAutomaton.StateCount();
     FLiveStarts.assign(states + 1, 0);
     for (std::size_t state = 0; state < states; ++state) {
@@ -135,6 +158,12 @@ Suggester::Suggester(const SyllableAutomaton& automaton, const SyllableCounts& c
                 FLive.push_back(static_cast<char16_t>(FAutomaton.First + column));
     }
     FLiveStarts[states] = static_cast<std::uint32_t>(FLive.size());
+    if (FListed != nullptr) {
+        for (std::size_t i = 0; i < FListed->Size(); ++i)
+            ForEachKey(FListed->Syllable(i),
+                       [&](std::uint64_t key) { FListedKeys.emplace_back(key, static_cast<std::uint32_t>(i)); });
+        std::sort(FListedKeys.begin(), FListedKeys.end());
+    }
 
     // The automaton has no cycle, so a depth-first pass settles each state
     // after its successors; it also finds the longest complete syllable.
@@ -225,6 +254,51 @@ double Suggester::Substitution(char16_t intended, char16_t typed) const noexcept
 double Suggester::Extra(std::u16string_view run, std::size_t at) const noexcept {
     const bool doubled = (at > 0 && run[at - 1] == run[at]) || (at + 1 < run.size() && run[at + 1] == run[at]);
     return doubled ? FWeights.Doubled : FWeights.Extra;
+}
+
+double Suggester::OneEditChannel(std::u16string_view intended, std::u16string_view typed) const noexcept {
+    std::size_t at = 0;
+    while (at < intended.size() && at < typed.size() && intended[at] == typed[at]) ++at;
+    if (intended.size() == typed.size()) {
+        if (at == typed.size()) return 1;
+        if (intended.substr(at + 1) == typed.substr(at + 1)) return Substitution(intended[at], typed[at]);
+        if (at + 1 < typed.size() && intended[at] == typed[at + 1] && intended[at + 1] == typed[at] &&
+            intended.substr(at + 2) == typed.substr(at + 2))
+            return FWeights.Swap;
+        return 1;
+    }
+    if (typed.size() == intended.size() + 1 && typed.substr(at + 1) == intended.substr(at)) return Extra(typed, at);
+    if (intended.size() == typed.size() + 1 && intended.substr(at + 1) == typed.substr(at)) return FWeights.Missing;
+    return 1;
+}
+
+// The listed syllables one edit away join the model's, ranked by the same
+// channel and counts; having no pairs, they take the context of a syllable
+// never counted.
+void Suggester::AddListed(std::u16string_view run, double context, std::size_t count,
+                          std::vector<Suggestion>& ranked) const {
+    std::vector<std::uint32_t> near;
+    ForEachKey(run, [&](std::uint64_t key) {
+        const auto [begin, end] = std::equal_range(FListedKeys.begin(), FListedKeys.end(), std::pair{key, 0u},
+                                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto it = begin; it != end; ++it) near.push_back(it->second);
+    });
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    const std::size_t before = ranked.size();
+    for (const std::uint32_t i : near) {
+        const std::u16string_view listed = FListed->Syllable(i);
+        const double channel = OneEditChannel(listed, run);
+        if (channel > 0) continue;
+        const double source = std::log((FListed->Counts[i] + FWeights.Floor) / FTotal);
+        ranked.push_back({std::u16string(listed), channel + source + FWeights.Context * context, 1});
+    }
+    if (ranked.size() == before) return;
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Suggestion& a, const Suggestion& b) {
+        if (a.Edits != b.Edits) return a.Edits < b.Edits;
+        return a.Score != b.Score ? a.Score > b.Score : a.Syllable < b.Syllable;
+    });
+    if (ranked.size() > count) ranked.resize(count);
 }
 
 void Suggester::PrepareTails(Search& search) const {
@@ -372,7 +446,10 @@ std::vector<Suggestion> Suggester::Rank(std::u16string_view run, std::u16string_
     };
 
     // Two edits shorten a run by two units at most.
-    if (run.size() > FMaxLength + 2) return ranked;
+    if (run.size() > FMaxLength + 2) {
+        if (FListed != nullptr) AddListed(run, unseenContext, count, ranked);
+        return ranked;
+    }
     Search search;
     search.Run = run;
     search.States = FAutomaton.StateCount();
@@ -431,6 +508,7 @@ std::vector<Suggestion> Suggester::Rank(std::u16string_view run, std::u16string_
         std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep), scored.end(), better);
         for (std::size_t i = 0; i < keep; ++i) ranked.push_back({SyllableAt(scored[i].Rank), scored[i].Score, budget});
     }
+    if (FListed != nullptr) AddListed(run, unseenContext, count, ranked);
     return ranked;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/listed_syllables.h"
 #include "checker/syllable_counts.h"
 
 namespace quillem {
@@ -44,10 +45,13 @@ struct Suggestion {
 class Suggester {
 public:
     // automaton and counts must outlive the suggester (the built-in ones
-    // live as long as the program). Builds small tables (about 0.1 ms).
-    // Throws std::bad_alloc.
+    // live as long as the program), and so must listed: syllables the model
+    // rejects that are right all the same (BuiltInList()), offered beside
+    // the model's when one edit away; none when null. Builds small tables
+    // (about 0.1 ms, 1 ms more with a list). Throws std::bad_alloc.
     explicit Suggester(const SyllableAutomaton& automaton = BuiltInAutomaton(),
-                       const SyllableCounts& counts = BuiltInCounts(), const SuggestWeights& weights = {});
+                       const SyllableCounts& counts = BuiltInCounts(), const SuggestWeights& weights = {},
+                       const SyllableList* listed = nullptr);
 
     // At most count complete syllables for the rejected run, most likely
     // first; before and after are the syllables around it in the same phrase
@@ -74,6 +78,10 @@ private:
     void TwoEdits(Search& search) const;
     double Substitution(char16_t intended, char16_t typed) const noexcept;
     double Extra(std::u16string_view run, std::size_t at) const noexcept;
+    // The channel of the one edit that turns intended into typed, or 1 when
+    // they are not one edit apart.
+    double OneEditChannel(std::u16string_view intended, std::u16string_view typed) const noexcept;
+    void AddListed(std::u16string_view run, double context, std::size_t count, std::vector<Suggestion>& ranked) const;
     std::uint32_t Offset(std::uint16_t state, char16_t unit) const noexcept {
         return FOffsets[state * FAutomaton.Width + (unit - FAutomaton.First)];
     }
@@ -95,6 +103,11 @@ private:
     const SyllableAutomaton& FAutomaton;
     const SyllableCounts& FCounts;
     SuggestWeights FWeights;
+    const SyllableList* FListed;
+    // Per listed syllable, the hashes of itself and of each string one unit
+    // shorter, with its number, in hash order: strings one edit apart share
+    // one of them, so a query looks up its own instead of reading the list.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> FListedKeys;
     std::vector<char16_t> FLive;  // per state, the units that keep it alive, ascending
     std::vector<std::uint32_t> FLiveStarts;
     // Complete syllables are numbered by their rank in code unit order: a

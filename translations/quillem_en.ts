@@ -155,6 +155,10 @@
         <source>个人词典(&amp;P)...</source>
         <translation>&amp;Personal dictionary...</translation>
     </message>
+    <message>
+        <source>只用音节模型</source>
+        <translation>Syllable model only</translation>
+    </message>
 </context>
 <context>
     <name>quillem::Application</name>

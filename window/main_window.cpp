@@ -3,6 +3,7 @@
 #include "ui_frmMain.h"
 
 #include "checker/common_util.h"
+#include "checker/listed_syllables.h"
 #include "checker/suggester.h"
 #include "document/check_text.h"
 #include "document/line_blocks.h"
@@ -29,6 +30,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
@@ -50,6 +52,28 @@ static void initWindowResources()
 namespace quillem {
 
 namespace {
+
+// The user's settings: Quillem/Quillem.conf in the user's configuration
+// folder ($XDG_CONFIG_HOME or ~/.config), the registry on Windows.
+const QString kSettingsName = QStringLiteral("Quillem");
+const QString kModelOnlyKey = QStringLiteral("check/syllableModelOnly");
+
+bool ModelOnlySetting()
+{
+    return QSettings(kSettingsName, kSettingsName).value(kModelOnlyKey, false).toBool();
+}
+
+void SaveModelOnlySetting(bool modelOnly)
+{
+    QSettings(kSettingsName, kSettingsName).setValue(kModelOnlyKey, modelOnly);
+}
+
+// Suggestions include the built-in list unless the model alone judges.
+std::unique_ptr<Suggester> MakeSuggester(bool modelOnly)
+{
+    return std::make_unique<Suggester>(BuiltInAutomaton(), BuiltInCounts(), SuggestWeights{},
+                                       modelOnly ? nullptr : &BuiltInList());
+}
 
 // The framed page element and the 13 inline style values saved from it.
 // They belong to this unit, not to the window, and are released once the
@@ -187,7 +211,8 @@ void TfrmMain::FormCreate()
 {
     // The whole syllable forest is built here, before the window is shown.
     Checker = std::make_unique<CommonUtil>();
-    Suggestions = std::make_unique<Suggester>();
+    ui->N21->setChecked(ModelOnlySetting());
+    Suggestions = MakeSuggester(ui->N21->isChecked());
     PersonalPath = DefaultPersonalDictionaryPath();
     readPersonal();
     // Never beside the program, which may be installed where its user may not
@@ -270,6 +295,7 @@ void TfrmMain::setupActions()
         {ui->N9, &TfrmMain::N9Click},
         {ui->N17, &TfrmMain::N17Click},
         {ui->P1, &TfrmMain::P1Click},
+        {ui->N21, &TfrmMain::N21Click},
     };
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this, guarded(handler));
@@ -561,7 +587,8 @@ void TfrmMain::C1Click()
     const std::uint32_t started = TickCount();
     const std::u16string text = StripTags(UnblockBody(WebBrowser1->bodyInnerHtml().toStdU16String()), false);
     readPersonal();
-    const CheckResult result = CheckText(text, AcceptingChecker<CommonUtil>{*Checker, &Personal, &Ignored});
+    const WithBuiltInList<CommonUtil> model{*Checker, ui->N21->isChecked()};
+    const CheckResult result = CheckText(text, AcceptingChecker<WithBuiltInList<CommonUtil>>{model, &Personal, &Ignored});
     // The page first: if it cannot take the marks, the list and the status
     // bar still describe the page as it is.
     WebBrowser1->setBodyInnerHtml(toQString(BlockBody(result.Body)));
@@ -940,6 +967,16 @@ void TfrmMain::P1Click()
     readPersonal();
     PersonalDictionaryDialog dialog(Personal, PersonalPath, this);
     dialog.exec();
+}
+
+void TfrmMain::N21Click()
+{
+    const bool modelOnly = ui->N21->isChecked();
+    SaveModelOnlySetting(modelOnly);
+    Suggestions = MakeSuggester(modelOnly);
+    // Marks on the page follow the choice at once.
+    if (m_checkMarks)
+        C1Click();
 }
 
 void TfrmMain::WebBrowser1DocumentComplete()

@@ -87,6 +87,9 @@ public:
     void WebBrowser1DocumentComplete();
     // The personal dictionary's dialog (Operations menu).
     void P1Click();
+    // "Syllable model only" (Operations menu): checks and suggests without
+    // the built-in list of names and Sanskrit; remembered in the settings.
+    void N21Click();
     // Right-clicks: on the page, a red mark offers corrections and the usual
     // editing commands stand elsewhere; on an error entry, the same
     // corrections and replace all. point is in the widget's coordinates.

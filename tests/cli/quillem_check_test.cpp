@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+#include "checker/common_util.h"
+#include "checker/listed_syllables.h"
 #include "checker/suggester.h"
 #include "document/text_file.h"
 
@@ -98,9 +100,64 @@ protected:
 
 TEST_F(QuillemCheck, ReportsEachRejectedOccurrenceAndExitsOne) {
     const std::string file = Write("a.txt", "བསྒྲུབས་ཀཀ།\r\nཀཱི ཀཀ\n");
-    const Result r = RunCheck(file);
+    const Result r = RunCheck("--strict " + file);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, file + ":1:9: ཀཀ\n" + file + ":2:1: ཀཱི\n" + file + ":2:5: ཀཀ\n");
+    // By default the built-in list takes the Sanskrit ཀཱི.
+    EXPECT_EQ(RunCheck(file).out, file + ":1:9: ཀཀ\n" + file + ":2:5: ཀཀ\n");
+}
+
+// Every counted syllable of the classical text, the model's thousands of
+// rejected Sanskrit ones among them, one a line: --strict reports exactly
+// those the model rejects, and the default run those of them that the
+// built-in list and grammar do not take either.
+TEST_F(QuillemCheck, StrictIsTheModelExactly) {
+    std::ifstream counts(QUILLEM_DATA_DIR "/syllable-counts.tsv", std::ios::binary);
+    ASSERT_TRUE(counts);
+    std::string text, line;
+    std::vector<std::u16string> syllables;
+    while (std::getline(counts, line)) {
+        const std::string syllable = line.substr(0, line.find('\t'));
+        text += syllable + "\n";
+        syllables.push_back(quillem::DecodeUtf8(syllable));
+    }
+    const std::string file = Write("counted.txt", text);
+    const quillem::CommonUtil model;
+    std::string strict, widened;
+    for (std::size_t i = 0; i < syllables.size(); ++i) {
+        if (model.checkfont(syllables[i])) continue;
+        std::string report = file + ":" + std::to_string(i + 1) + ":1: ";
+        quillem::AppendUtf8(report, syllables[i]);
+        strict += report + "\n";
+        if (!quillem::IsBuiltInAccepted(syllables[i])) widened += report + "\n";
+    }
+    ASSERT_GT(strict.size(), widened.size() * 4);  // the list takes most of them
+    EXPECT_EQ(RunCheck("--strict --no-personal " + file).out, strict);
+    EXPECT_EQ(RunCheck("--no-personal " + file).out, widened);
+}
+
+// Names and Sanskrit pass by default, and slips near them are reported; with
+// --strict, the model alone judges them, beside the personal dictionary.
+TEST_F(QuillemCheck, NamesAndSanskritPassUnlessStrict) {
+    const std::string text = Write("names.txt", "པདྨ་ཤཱཀྱ། ཧཱུྃ པདྨྨ ཤཀྱ བེེ ལོརྒྱུས\n");
+    const std::string dictionary = Write("names.dic", "ཧཱུྃ\nབེེ\n");
+    constexpr const char* kPadma = ":1:1: པདྨ\n";
+    constexpr const char* kShakya = ":1:5: ཤཱཀྱ\n";
+    constexpr const char* kHum = ":1:11: ཧཱུྃ\n";
+    constexpr const char* kPadmaSlip = ":1:16: པདྨྨ\n";
+    constexpr const char* kShakyaSlip = ":1:21: ཤཀྱ\n";
+    constexpr const char* kBe = ":1:25: བེེ\n";
+    constexpr const char* kLogyu = ":1:29: ལོརྒྱུས\n";
+    ExpectReports(text, {
+        {"--no-personal", 1, {kPadmaSlip, kShakyaSlip, kBe, kLogyu}},
+        {"--strict --no-personal", 1, {kPadma, kShakya, kHum, kPadmaSlip, kShakyaSlip, kBe, kLogyu}},
+        {"--no-personal --strict", 1, {kPadma, kShakya, kHum, kPadmaSlip, kShakyaSlip, kBe, kLogyu}},
+        {"--strict --personal " + dictionary, 1, {kPadma, kShakya, kPadmaSlip, kShakyaSlip, kLogyu}},
+        {"--personal " + dictionary, 1, {kPadmaSlip, kShakyaSlip, kLogyu}},
+    });
+    const Result help = RunCheck("--help");
+    EXPECT_NE(help.out.find("--strict"), std::string::npos);
+    EXPECT_NE(help.out.find("built-in list of names"), std::string::npos);
 }
 
 TEST_F(QuillemCheck, CleanTextExitsZeroSilently) {
@@ -131,7 +188,8 @@ TEST_F(QuillemCheck, ReadsStandardInputAndRefusesUnknownOptions) {
 // the engine itself; with no suggestion, the plain line.
 std::string Suggested(const std::string& place, std::u16string_view run, std::u16string_view before,
                       std::u16string_view after, std::size_t count = 5) {
-    static const quillem::Suggester suggester;
+    static const quillem::Suggester suggester(quillem::BuiltInAutomaton(), quillem::BuiltInCounts(), {},
+                                              &quillem::BuiltInList());
     std::string line = place;
     quillem::AppendUtf8(line, run);
     const auto suggestions = suggester.Suggest(run, before, after, count);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QFileDialog>
 #include <QHelpEvent>
@@ -270,6 +271,7 @@ private slots:
     void personalDictionaryNotUtf8();
     void fontChange_data();
     void fontChange();
+    void modelOnly();
 
 private:
     std::unique_ptr<Window> m_shown;  // shared by the read-only table
@@ -315,7 +317,7 @@ void WindowTest::form_data()
     row("F1", "items", QStringLiteral("N1 N4 S1 N13 N8 Q1"));
     row("E1", "items", QStringLiteral("N18 N19 C2 N2 X1 N10 N11 N12 D1 N5 N6 N7"));
     row("V1", "items", QStringLiteral("N14"));
-    row("M1", "items", QStringLiteral("C1 N3 R1 N15 N16 N20 P1"));
+    row("M1", "items", QStringLiteral("C1 N3 R1 N15 N16 N20 P1 N21"));
     row("H1", "items", QStringLiteral("N9 N17"));
 
     // Shown shortcut, and the key that really runs the item.
@@ -1600,6 +1602,46 @@ void WindowTest::fontChange()
         QCOMPARE(boxes.value(0).text, QStringLiteral("Cannot create file \"%1\". No such file or directory.")
                                           .arg(w.frm->FileName));
     }
+}
+
+// "Syllable model only": off at first, so that names and Sanskrit pass;
+// checked, the model alone judges, the marks follow at once, and the next
+// window starts with it. The settings live in the test's own folder.
+void WindowTest::modelOnly()
+{
+    {
+        QSettings settings(QStringLiteral("Quillem"), QStringLiteral("Quillem"));
+        QVERIFY2(settings.fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('/')),
+                 qPrintable(settings.fileName()));
+        settings.clear();
+    }
+    const QString text = QStringLiteral(u"པདྨ་བོདད");
+    {
+        Window w;
+        QAction* item = w.action(QStringLiteral("N21"));
+        QVERIFY(item->isCheckable());
+        QVERIFY(!item->isChecked());
+        QCOMPARE(item->text(), QStringLiteral("只用音节模型"));
+        w.view->body = text;
+        runCommand(w.action(QStringLiteral("C1")));
+        QCOMPARE(items(w), QStringList{QStringLiteral(u"བོདད")});
+
+        runCommand(item);
+        QVERIFY(item->isChecked());
+        QCOMPARE(items(w), (QStringList{QStringLiteral(u"པདྨ"), QStringLiteral(u"བོདད")}));
+        QCOMPARE(w.view->body, QStringLiteral(u"<font color=red>པདྨ</font>་<font color=red>བོདད</font>"));
+    }
+    {
+        Window w;
+        QAction* item = w.action(QStringLiteral("N21"));
+        QVERIFY(item->isChecked());
+        // With no marks on the page, unchecking checks nothing.
+        w.view->calls.clear();
+        runCommand(item);
+        QVERIFY(!item->isChecked());
+        QVERIFY(w.view->calls.isEmpty());
+    }
+    QVERIFY(!Window().action(QStringLiteral("N21"))->isChecked());
 }
 
 int main(int argc, char** argv)

@@ -50,13 +50,13 @@ struct Split {
     std::uint64_t Model = 0, Tune = 0, Test = 0;
 };
 
-struct Corpus {
+struct HeldOutCorpus {
     std::vector<std::u16string> Syllables;
     std::vector<Split> Counts;
     std::vector<std::tuple<std::size_t, std::size_t, Split>> Pairs;
 };
 
-Corpus Read(const std::string& dir, std::uint64_t minPair, std::mt19937_64& random) {
+HeldOutCorpus Read(const std::string& dir, std::uint64_t minPair, std::mt19937_64& random) {
     const auto split = [&](std::uint64_t n) {
         Split s;
         s.Model = std::binomial_distribution<std::uint64_t>(n, 0.9)(random);
@@ -64,7 +64,7 @@ Corpus Read(const std::string& dir, std::uint64_t minPair, std::mt19937_64& rand
         s.Test = n - s.Model - s.Tune;
         return s;
     };
-    Corpus corpus;
+    HeldOutCorpus corpus;
     std::map<std::u16string, std::size_t> number;
     std::ifstream counts(dir + "/syllable-counts.tsv");
     std::string line;
@@ -153,7 +153,7 @@ private:
 };
 
 // Typos from one held-out share (Tune or Test): alone, and with context.
-std::pair<std::vector<Typo>, std::vector<Typo>> MakeTypos(const Corpus& corpus, std::uint64_t Split::*share,
+std::pair<std::vector<Typo>, std::vector<Typo>> MakeTypos(const HeldOutCorpus& corpus, std::uint64_t Split::*share,
                                                           const TypoMaker& maker, std::size_t items,
                                                           std::mt19937_64& random) {
     std::vector<double> weights;
@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
     }
 
     std::mt19937_64 random(seed);
-    const Corpus corpus = Read(data, minPair, random);
+    const HeldOutCorpus corpus = Read(data, minPair, random);
     if (corpus.Syllables.empty()) {
         std::fprintf(stderr, "suggest_eval: no counts in %s\n", data.c_str());
         return 1;

@@ -325,5 +325,9 @@ Do you want to replace it?</translation>
         <source>添加到词典</source>
         <translation>Add to dictionary</translation>
     </message>
+    <message>
+        <source>（已不在文本中）</source>
+        <translation>(no longer marked in the text)</translation>
+    </message>
 </context>
 </TS>

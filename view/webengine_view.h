@@ -46,9 +46,11 @@ public:
     void setStyleProperties(ElementHandle element, const QList<std::pair<QString, QString>>& values) override;
     void releaseElement(ElementHandle element) override;
     std::optional<CheckMark> markAt(const QPoint& point) override;
-    std::optional<CheckMark> mark(int index) override;
-    QStringList markTexts() override;
-    bool replaceMark(int index, const QString& text) override;
+    std::optional<CheckMark> mark(int id) override;
+    int numberMarks() override;
+    QList<int> liveMarks() override;
+    std::optional<ElementHandle> markElement(int id) override;
+    bool replaceMark(int id, const QString& text) override;
     int replaceMarks(const QString& markText, const QString& text) override;
     int unmark(const QString& markText) override;
     bool edited() override;

@@ -108,8 +108,9 @@ public:
     // takes the mark away (its element stays, shown as plain text), and one
     // that brings the syllable back, such as Undo, brings the mark back.
     virtual int numberMarks() = 0;
-    // The numbers of the marks that hold their syllable, in ascending order.
-    virtual QList<int> liveMarks() = 0;
+    // The numbers of the marks that no longer hold their syllable (usually
+    // few), in ascending order.
+    virtual QList<int> goneMarks() = 0;
     // The mark under a point of the view's widget, if any.
     virtual std::optional<CheckMark> markAt(const QPoint& point) = 0;
     // The mark numbered id, or nothing when it no longer holds its syllable.

@@ -224,9 +224,14 @@ const registry = window.__quillemMarks || (window.__quillemMarks = (() => {
         return nodes;
     };
     r.holds = entry => {
-        if (!entry.element.isConnected)
+        const element = entry.element;
+        if (!element.isConnected)
             return false;
-        const nodes = texts(entry.element);
+        // The usual case, a mark with one text node, without building a text.
+        const first = element.firstChild;
+        if (first && first === element.lastChild && first.nodeType === Node.TEXT_NODE)
+            return first.data === entry.text;
+        const nodes = texts(element);
         return nodes !== null && nodes.map(n => n.data).join('') === entry.text;
     };
     r.number = () => {
@@ -719,19 +724,19 @@ int WebEngineView::numberMarks()
     return runScript(markRegistry + QStringLiteral("return registry.number();")).toInt();
 }
 
-QList<int> WebEngineView::liveMarks()
+QList<int> WebEngineView::goneMarks()
 {
     const QVariantList ids = runScript(markRegistry + QStringLiteral(R"(
 registry.update();
 const ids = [];
-registry.entries.forEach((entry, id) => entry.live && ids.push(id));
+registry.entries.forEach((entry, id) => entry.live || ids.push(id));
 return ids;
 )")).toList();
-    QList<int> live;
-    live.reserve(ids.size());
+    QList<int> gone;
+    gone.reserve(ids.size());
     for (const QVariant& id : ids)
-        live << id.toInt();
-    return live;
+        gone << id.toInt();
+    return gone;
 }
 
 std::optional<ElementHandle> WebEngineView::markElement(int id)

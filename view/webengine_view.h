@@ -48,7 +48,7 @@ public:
     std::optional<CheckMark> markAt(const QPoint& point) override;
     std::optional<CheckMark> mark(int id) override;
     int numberMarks() override;
-    QList<int> liveMarks() override;
+    QList<int> goneMarks() override;
     std::optional<ElementHandle> markElement(int id) override;
     bool replaceMark(int id, const QString& text) override;
     int replaceMarks(const QString& markText, const QString& text) override;

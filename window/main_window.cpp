@@ -577,7 +577,7 @@ void TfrmMain::C1Click()
         m_checkErrors << toQString(run);
     ui->ListBox1->clear();
     for (qsizetype id = 0; id < m_checkErrors.size(); ++id)
-        addEntry(static_cast<int>(id));
+        ui->ListBox1->addItem(newEntry(static_cast<int>(id)));
     // Whole sentences, so that a translation may order its words freely.
     m_panels[0]->setText(toQString(CheckTimeText(result.WalkMilliseconds,
                                                  tr("检测时间:%1 秒 %2 毫秒").toStdU16String())));
@@ -772,11 +772,11 @@ int TfrmMain::entryId(const QListWidgetItem* item)
     return item->data(Qt::UserRole).toInt();
 }
 
-void TfrmMain::addEntry(int id)
+QListWidgetItem* TfrmMain::newEntry(int id) const
 {
     auto* item = new QListWidgetItem(m_checkErrors.value(id));
     item->setData(Qt::UserRole, id);
-    ui->ListBox1->addItem(item);
+    return item;
 }
 
 void TfrmMain::syncErrorList()
@@ -795,22 +795,27 @@ void TfrmMain::syncErrorList()
     } syncing{m_syncing = true};
     do {
         m_syncAgain = false;
-        const QList<int> live = WebBrowser1->liveMarks();
-        QList<int> listed;
-        listed.reserve(ui->ListBox1->count());
-        for (int row = 0; row < ui->ListBox1->count(); ++row)
-            listed << entryId(ui->ListBox1->item(row));
-        if (live == listed)
-            continue;
-        // The current entry stays current when its mark is still there.
-        const QListWidgetItem* current = ui->ListBox1->currentItem();
-        const int currentId = current ? entryId(current) : -1;
-        ui->ListBox1->clear();
-        for (const int id : live) {
-            addEntry(id);
-            if (id == currentId)
-                ui->ListBox1->setCurrentRow(ui->ListBox1->count() - 1);
+        // Both in ascending order: one entry or a few come or go at a time,
+        // and the list of a large page holds thousands.
+        const QList<int> gone = WebBrowser1->goneMarks();
+        auto nextGone = gone.cbegin();
+        int row = 0;
+        for (int id = 0; id < m_checkErrors.size(); ++id) {
+            while (nextGone != gone.cend() && *nextGone < id)
+                ++nextGone;
+            const bool live = nextGone == gone.cend() || *nextGone != id;
+            while (row < ui->ListBox1->count() && entryId(ui->ListBox1->item(row)) < id)
+                delete ui->ListBox1->takeItem(row);
+            const bool listed = row < ui->ListBox1->count() && entryId(ui->ListBox1->item(row)) == id;
+            if (listed && !live)
+                delete ui->ListBox1->takeItem(row);
+            else if (listed)
+                ++row;
+            else if (live)
+                ui->ListBox1->insertItem(row++, newEntry(id));
         }
+        while (ui->ListBox1->count() > row)
+            delete ui->ListBox1->takeItem(row);
     } while (m_syncAgain);
     showErrorCount();
 }

@@ -136,7 +136,7 @@ private:
     void openText(const QString& Path);
     // Each entry keeps the number of its mark (see HtmlView::numberMarks).
     static int entryId(const QListWidgetItem* item);
-    void addEntry(int id);
+    QListWidgetItem* newEntry(int id) const;
     // While the page holds the check's marks: the error list and its count
     // again from the marks that hold their syllable. Throws ViewError.
     void syncErrorList();

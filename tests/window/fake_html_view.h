@@ -61,12 +61,17 @@ public:
         marks.clear();
         for (const QRegularExpressionMatch& found : mark.globalMatch(body))
             marks.insert(static_cast<int>(marks.size()), found.captured(1));
-        return static_cast<int>(marks.size());
+        numbered = static_cast<int>(marks.size());
+        return numbered;
     }
-    QList<int> liveMarks() override
+    QList<int> goneMarks() override
     {
-        record(QStringLiteral("liveMarks"));
-        return marks.keys();
+        record(QStringLiteral("goneMarks"));
+        QList<int> gone;
+        for (int id = 0; id < numbered; ++id)
+            if (!marks.contains(id))
+                gone << id;
+        return gone;
     }
     std::optional<ElementHandle> markElement(int id) override
     {
@@ -168,6 +173,7 @@ public:
     // The texts of the marks that hold their syllable, by number, and the
     // number of the one under any point.
     QMap<int, QString> marks;
+    int numbered = 0;
     int markUnderPoint = -1;
 
 private:

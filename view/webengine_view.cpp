@@ -22,6 +22,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <utility>
 #include <memory>
 
 namespace quillem {
@@ -268,6 +269,8 @@ const registry = window.__quillemMarks || (window.__quillemMarks = (() => {
     // the engine does quickly on a large page (a pasted fragment takes it
     // seconds). The engine keeps the element around the new text, so Undo
     // puts the syllable back into it.
+    // The program brings its list in step after its own replacements: the
+    // page need not tell it.
     r.edit = (mark, text) => {
         // Absent where the view's rules did not run; then nothing skips layout.
         window.__quillemLayOutAround?.(mark, 0);
@@ -276,7 +279,12 @@ const registry = window.__quillemMarks || (window.__quillemMarks = (() => {
         const selection = getSelection();
         selection.removeAllRanges();
         selection.addRange(range);
-        document.execCommand('insertText', false, text);
+        r.quiet = true;
+        try {
+            document.execCommand('insertText', false, text);
+        } finally {
+            r.quiet = false;
+        }
         // Setting the caret ends the typing, so that what the user types
         // next is an edit of its own and not undone with this one.
         if (selection.focusNode)
@@ -303,6 +311,7 @@ const registry = window.__quillemMarks || (window.__quillemMarks = (() => {
         write(group, true);
         group.seen = group.mark.textContent;
         r.groups.push(group);
+        r.update();
         return targets.length;
     };
     // After every change of the page's text: a replace all follows its edit
@@ -318,7 +327,7 @@ const registry = window.__quillemMarks || (window.__quillemMarks = (() => {
                 write(group, true);
             group.seen = now;
         }
-        if (r.update())
+        if (r.update() && !r.quiet)
             console.debug('quillem:marks-changed');
     };
     return r;
@@ -490,6 +499,7 @@ std::chrono::milliseconds WebEngineView::loadTimeout() const
 
 QVariant WebEngineView::runScript(const QString& body)
 {
+    m_goneAfterChange.reset();
     // A command never reads or rewrites a page that is still coming in.
     waitForLoad();
 
@@ -724,19 +734,43 @@ int WebEngineView::numberMarks()
     return runScript(markRegistry + QStringLiteral("return registry.number();")).toInt();
 }
 
+namespace {
+
+// Appended to a script that changes marks: its answer and the marks gone
+// after it, in one call.
+const QString withGoneMarks = QStringLiteral(R"(
+registry.update();
+const gone = [];
+registry.entries.forEach((entry, id) => entry.live || gone.push(id));
+return { value: answer, gone };
+)");
+
+QList<int> toIds(const QVariant& value)
+{
+    const QVariantList ids = value.toList();
+    QList<int> result;
+    result.reserve(ids.size());
+    for (const QVariant& id : ids)
+        result << id.toInt();
+    return result;
+}
+
+}  // namespace
+
+QVariant WebEngineView::changeMarks(const QString& body)
+{
+    const QVariantMap answer = runScript(markRegistry + body + withGoneMarks).toMap();
+    m_goneAfterChange = toIds(answer.value(QStringLiteral("gone")));
+    return answer.value(QStringLiteral("value"));
+}
+
 QList<int> WebEngineView::goneMarks()
 {
-    const QVariantList ids = runScript(markRegistry + QStringLiteral(R"(
-registry.update();
-const ids = [];
-registry.entries.forEach((entry, id) => entry.live || ids.push(id));
-return ids;
-)")).toList();
-    QList<int> gone;
-    gone.reserve(ids.size());
-    for (const QVariant& id : ids)
-        gone << id.toInt();
-    return gone;
+    // Right after a change of the marks the program asks for them: its
+    // answer still holds, as nothing has run in the page since.
+    if (!m_goneAfterChange)
+        changeMarks(QStringLiteral("const answer = null;"));
+    return *std::exchange(m_goneAfterChange, std::nullopt);
 }
 
 std::optional<ElementHandle> WebEngineView::markElement(int id)
@@ -756,35 +790,30 @@ return true;
 
 bool WebEngineView::replaceMark(int id, const QString& text)
 {
-    return runScript(withArgs({id, text}, markRegistry + QStringLiteral(R"(
+    return changeMarks(withArgs({id, text}, QStringLiteral(R"(
 const entry = registry.live(args[0]);
-if (!entry)
-    return false;
-registry.edit(entry.element, args[1]);
-registry.update();
-return true;
+if (entry)
+    registry.edit(entry.element, args[1]);
+const answer = entry !== null;
 )"))).toBool();
 }
 
 int WebEngineView::replaceMarks(const QString& markText, const QString& text)
 {
-    return runScript(withArgs({markText, text}, markRegistry + QStringLiteral(R"(
-const count = registry.replaceAll(args[0], args[1]);
-registry.update();
-return count;
-)"))).toInt();
+    return changeMarks(withArgs({markText, text}, QStringLiteral("const answer = registry.replaceAll(args[0], args[1]);")))
+        .toInt();
 }
 
 int WebEngineView::unmark(const QString& markText)
 {
-    return runScript(withArgs({markText}, markRegistry + QStringLiteral(R"(
+    return changeMarks(withArgs({markText}, QStringLiteral(R"(
 registry.update();
 const targets = registry.entries.filter(entry => entry.live && entry.text === args[0]);
 for (const entry of targets) {
     entry.element.replaceWith(...entry.element.childNodes);
     entry.live = false;
 }
-return targets.length;
+const answer = targets.length;
 )"))).toInt();
 }
 

@@ -393,7 +393,13 @@ WebEngineView::WebEngineView(QWidget* parent)
     m_page->scripts().insert(marks);
     // An edit has made a mark come or go. Queued, as the page reports it from
     // inside its handling of the edit.
-    connect(m_page, &LocalPage::marksChanged, this, &HtmlView::marksChanged, Qt::QueuedConnection);
+    connect(
+        m_page, &LocalPage::marksChanged, this,
+        [this] {
+            m_goneAfterChange.reset();
+            emit marksChanged();
+        },
+        Qt::QueuedConnection);
 
     m_view->setPage(m_page);
     // The program builds the menu: on a red mark it offers corrections.

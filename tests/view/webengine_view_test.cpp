@@ -744,9 +744,13 @@ void WebEngineViewTest::replaceAllIsOneStep()
     press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, corrected);
     QCOMPARE(s.view.goneMarks(), (QList<int>{0, 1, 2}));
 
-    // An edit after it is undone alone; then replace all as one step.
+    // An edit after it, even inside a replaced syllable, is undone alone;
+    // then replace all as one step.
     s.placeCaret(0);
     press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a") + corrected);
+    s.placeCaret(19);  // after the last replacement
+    press(Qt::Key_B, Qt::NoModifier, QStringLiteral(u"aཀ་བོད་ཡིན། སྐད་བོདb་ཡིན།"));
+    press(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("a") + corrected);
     press(Qt::Key_Z, Qt::ControlModifier, corrected);
     press(Qt::Key_Z, Qt::ControlModifier, allUndone);
     QCOMPARE(s.view.goneMarks(), QList<int>{1});

@@ -5,7 +5,8 @@
 // many times. Each run prints, in milliseconds: a right-click on a red mark
 // until its menu is shown (mark lookup and suggestions), a replacement of
 // one mark by its first suggestion (the edit, and the list and count made
-// again), and a replace-all of every MARKED. Then the page is opened and
+// again), a replace-all of every MARKED, and the Undo that takes the
+// replace-all back, marks and entries too. Then the page is opened and
 // checked afresh. A second replacement, of another mark, shows what each one
 // after the first costs. Run it under xvfb-run or with QT_QPA_PLATFORM=offscreen.
 #include "app/application.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
 
     std::printf("%s, %lld bytes, replace all of %s\n", qPrintable(text),
                 static_cast<long long>(QFileInfo(text).size()), qPrintable(marked));
-    std::printf("run  errors | menu  replace  again  replace all (occurrences)\n");
+    std::printf("run  errors | menu  replace  again  replace all (occurrences)  undo (entries back)\n");
     for (int run = 1; run <= runs; ++run) {
         frm.OpenFile(text);
         view->waitForLoad();
@@ -104,9 +105,15 @@ int main(int argc, char** argv)
         all.start();
         frm.ReplaceAll(marked, QStringLiteral(u"བོད"));
         const qint64 allReplaced = all.elapsed();
-        std::printf("%3d  %6d | %4lld  %7lld  %5lld  %11lld (%d)\n", run, errors, static_cast<long long>(menuShown),
-                    static_cast<long long>(replaced), static_cast<long long>(replacedAgain),
-                    static_cast<long long>(allReplaced), before - list->count());
+        const int afterAll = list->count();
+        QElapsedTimer undo;
+        undo.start();
+        frm.N18Click();
+        const qint64 undone = undo.elapsed();
+        std::printf("%3d  %6d | %4lld  %7lld  %5lld  %11lld (%d)  %4lld (%d)\n", run, errors,
+                    static_cast<long long>(menuShown), static_cast<long long>(replaced),
+                    static_cast<long long>(replacedAgain), static_cast<long long>(allReplaced), before - afterAll,
+                    static_cast<long long>(undone), list->count() - afterAll);
         std::fflush(stdout);
     }
     // Nothing to save: the run's edits are dropped without a question.

@@ -341,5 +341,9 @@ Do you want to replace it?</translation>
         <source>个人词典“%1”中有不是 UTF-8 的内容。为免损坏其中的内容，程序不会改动这个文件；现在添加的词只在本次运行中有效。</source>
         <translation>The personal dictionary “%1” holds text that is not UTF-8. So as not to damage what it holds, Quillem will not change this file; words you add now count for this run only.</translation>
     </message>
+    <message>
+        <source>（已不在文本中）</source>
+        <translation>(no longer marked in the text)</translation>
+    </message>
 </context>
 </TS>

@@ -39,7 +39,7 @@ struct ElementHandle {
 // A red mark of the check as the page holds it, with the syllables just
 // before and after it in the same phrase (joined to it by one tsheg).
 struct CheckMark {
-    int index = -1;  // among the page's marks, in document order
+    int id = -1;  // its number among the marks of the check, in document order
     QString text;
     QString before;
     QString after;
@@ -102,20 +102,28 @@ public:
     virtual void releaseElement(ElementHandle element) = 0;
 
     // The check's red marks are the page's font elements whose color is red.
+    // Numbers the marks now on the page 0, 1, ... in document order, as the
+    // check listed them, and returns how many. A mark keeps its number while
+    // it holds its syllable: an edit that removes or changes the syllable
+    // takes the mark away (its element stays, shown as plain text), and one
+    // that brings the syllable back, such as Undo, brings the mark back.
+    virtual int numberMarks() = 0;
+    // The numbers of the marks that no longer hold their syllable (usually
+    // few), in ascending order.
+    virtual QList<int> goneMarks() = 0;
     // The mark under a point of the view's widget, if any.
     virtual std::optional<CheckMark> markAt(const QPoint& point) = 0;
-    // The index-th mark, or nothing when the page has fewer.
-    virtual std::optional<CheckMark> mark(int index) = 0;
-    // The texts of all marks, in document order.
-    virtual QStringList markTexts() = 0;
-    // Puts text in place of the index-th mark, as an edit that Undo takes
-    // back (the text; the mark stays gone). Returns false when there is no
-    // such mark.
-    virtual bool replaceMark(int index, const QString& text) = 0;
-    // Puts text in place of every mark whose text is markText, in one change
-    // of the page that Undo does not take back; returns how many.
+    // The mark numbered id, or nothing when it no longer holds its syllable.
+    virtual std::optional<CheckMark> mark(int id) = 0;
+    // The element of the mark numbered id, as fontElement gives elements.
+    virtual std::optional<ElementHandle> markElement(int id) = 0;
+    // Puts text in place of the syllable of mark id, as one edit that Undo
+    // takes back, mark and all. Returns false when there is no such mark.
+    virtual bool replaceMark(int id, const QString& text) = 0;
+    // Puts text in place of every mark whose syllable is markText, as one
+    // step of Undo and Redo; returns how many.
     virtual int replaceMarks(const QString& markText, const QString& text) = 0;
-    // Takes the marks whose text is markText off the page, keeping their
+    // Takes the marks whose syllable is markText off the page, keeping their
     // text; not an edit. Returns how many.
     virtual int unmark(const QString& markText) = 0;
 
@@ -131,6 +139,8 @@ signals:
     void contextMenuRequested(const QPoint& point);
     // Files were dropped on the view: the page takes nothing of them.
     void filesDropped(const QStringList& paths);
+    // An edit of the page took a check mark away or brought one back.
+    void marksChanged();
 };
 
 }  // namespace quillem

@@ -70,6 +70,11 @@ void LocalPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, co
     // out of view; nothing is wrong, and it would be printed at every Open.
     if (message == u"ResizeObserver loop limit exceeded")
         return;
+    // Page script is off, so only the view's own script can say this.
+    if (message == u"quillem:marks-changed") {
+        emit marksChanged();
+        return;
+    }
     QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
 }
 

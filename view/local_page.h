@@ -19,6 +19,10 @@ public:
     // True for the schemes the page may load from: file, about, data, qrc.
     static bool isLocal(const QUrl& url);
 
+signals:
+    // The view's own script reports that a check mark came or went.
+    void marksChanged();
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;

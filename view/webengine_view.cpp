@@ -22,6 +22,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <utility>
 #include <memory>
 
 namespace quillem {
@@ -202,19 +203,146 @@ for (const [name, value] of args[1]) {
 }
 )");
 
-// The check's marks in document order, and what a context menu or the list
-// needs to know of one: its text and the syllables around it in its phrase.
-const QString checkMarks = QStringLiteral(R"(
-const isMark = f => (f.getAttribute('color') || '').toLowerCase() === 'red';
-const marks = () => Array.from(document.getElementsByTagName('font')).filter(isMark);
-// The index-th mark; after a check every font element is one, which saves a
-// pass over a page of thousands of them.
-const nthMark = index => {
-    const font = document.getElementsByTagName('font').item(index);
-    if (font && isMark(font) && !document.querySelector('font:not([color="red" i])'))
-        return font;
-    return marks()[index];
-};
+// The check's marks, each known by its number among the marks of the check
+// (document order), which the error list keeps. A mark holds its syllable
+// while its element is in the page with that text and nothing else in it;
+// an edit that takes the syllable away or changes it leaves the element in
+// place, shown as plain text, so that Undo brings the syllable back into it.
+// Shared by the calls and by the page's own rules, in the application world.
+const QString markRegistry = QStringLiteral(R"(
+const registry = window.__quillemMarks || (window.__quillemMarks = (() => {
+    const r = { entries: [], ids: new WeakMap(), groups: [] };
+    const changedSheet = new CSSStyleSheet();
+    changedSheet.replaceSync('font[data-quillem-changed] { color: inherit; }');
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, changedSheet];
+    const texts = element => {
+        const nodes = [];
+        for (let n = element.firstChild; n; n = n.nextSibling) {
+            if (n.nodeType !== Node.TEXT_NODE)
+                return null;
+            nodes.push(n);
+        }
+        return nodes;
+    };
+    r.holds = entry => {
+        const element = entry.element;
+        if (!element.isConnected)
+            return false;
+        // The usual case, a mark with one text node, without building a text.
+        const first = element.firstChild;
+        if (first && first === element.lastChild && first.nodeType === Node.TEXT_NODE)
+            return first.data === entry.text;
+        const nodes = texts(element);
+        return nodes !== null && nodes.map(n => n.data).join('') === entry.text;
+    };
+    r.number = () => {
+        r.entries = [];
+        r.ids = new WeakMap();
+        r.groups = [];
+        for (const font of document.getElementsByTagName('font')) {
+            if ((font.getAttribute('color') || '').toLowerCase() !== 'red')
+                continue;
+            r.ids.set(font, r.entries.length);
+            r.entries.push({ element: font, text: font.textContent, live: true });
+        }
+        return r.entries.length;
+    };
+    // Brings each mark's state and look in step with the page; true when
+    // one has come or gone.
+    r.update = () => {
+        let changed = false;
+        for (const entry of r.entries) {
+            const live = r.holds(entry);
+            if (live === entry.live)
+                continue;
+            entry.live = live;
+            entry.element.toggleAttribute('data-quillem-changed', !live);
+            changed = true;
+        }
+        return changed;
+    };
+    r.live = id => {
+        const entry = r.entries[id];
+        return entry && r.holds(entry) ? entry : null;
+    };
+    // The mark's text is replaced by typing over it, the one kind of edit
+    // the engine does quickly on a large page (a pasted fragment takes it
+    // seconds). The engine keeps the element around the new text, so Undo
+    // puts the syllable back into it.
+    // The program brings its list in step after its own replacements: the
+    // page need not tell it.
+    r.edit = (mark, text) => {
+        // Absent where the view's rules did not run; then nothing skips layout.
+        window.__quillemLayOutAround?.(mark, 0);
+        const range = document.createRange();
+        range.selectNodeContents(mark);
+        const selection = getSelection();
+        selection.removeAllRanges();
+        selection.addRange(range);
+        r.quiet = true;
+        try {
+            document.execCommand('insertText', false, text);
+        } finally {
+            r.quiet = false;
+        }
+        // Setting the caret ends the typing, so that what the user types
+        // next is an edit of its own and not undone with this one.
+        if (selection.focusNode)
+            selection.collapse(selection.focusNode, selection.focusOffset);
+    };
+    // Replace all is one edit of the engine, on the first mark, and the same
+    // change written into the others' text; when Undo or Redo takes back or
+    // redoes that edit, the others follow, so the engine's one step stands
+    // for all of them. Writing into the same text nodes keeps every other
+    // step of the engine's history pointing at the text it was made on.
+    const write = (group, applied) => {
+        for (const nodes of group.writes)
+            nodes.forEach(([node, before], i) => { node.data = applied ? (i ? '' : group.replacement) : before; });
+        group.applied = applied;
+    };
+    r.replaceAll = (text, replacement) => {
+        r.update();
+        const targets = r.entries.filter(entry => entry.live && entry.text === text);
+        if (!targets.length)
+            return 0;
+        const group = { mark: targets[0].element, text, replacement, applied: true,
+                        writes: targets.slice(1).map(entry => texts(entry.element).map(n => [n, n.data])) };
+        r.edit(group.mark, replacement);
+        write(group, true);
+        group.seen = group.mark.textContent;
+        r.groups.push(group);
+        r.update();
+        return targets.length;
+    };
+    // After every change of the page's text: a replace all follows its edit
+    // through Undo and Redo, and the marks' states are brought in step; the
+    // program hears when an entry has come or gone.
+    r.changed = event => {
+        const history = event.inputType === 'historyUndo' || event.inputType === 'historyRedo';
+        for (const group of r.groups) {
+            const now = group.mark.isConnected ? group.mark.textContent : null;
+            if (history && group.applied && group.seen === group.replacement && now === group.text)
+                write(group, false);
+            else if (history && !group.applied && group.seen === group.text && now === group.replacement)
+                write(group, true);
+            group.seen = now;
+        }
+        if (r.update() && !r.quiet)
+            console.debug('quillem:marks-changed');
+    };
+    return r;
+})());
+)");
+
+// Installed into every document beside the editing rules.
+const QString markRules = QStringLiteral("(function () {\n") + markRegistry + QStringLiteral(R"(
+document.addEventListener('input', event => registry.entries.length && registry.changed(event), true);
+})();
+)");
+
+// What a context menu or the list needs to know of a mark: its text and the
+// syllables around it in its phrase.
+const QString checkMarks = markRegistry + QStringLiteral(R"(
 const around = (mark, backwards) => {
     let text = '';
     for (let n = backwards ? mark.previousSibling : mark.nextSibling; n && text.length < 64;
@@ -226,25 +354,10 @@ const around = (mark, backwards) => {
     const found = backwards ? /([\u0F40-\u0FBC]+)\u0F0B$/.exec(text) : /^\u0F0B([\u0F40-\u0FBC]+)/.exec(text);
     return found ? found[1] : '';
 };
-const describe = (mark, index) => mark ? { index, text: mark.textContent,
-                                           before: around(mark, true), after: around(mark, false) } : null;
-// The mark's text is replaced by typing over it, the one kind of edit the
-// engine does quickly on a large page (a pasted fragment takes it seconds),
-// then the mark is taken off around the new text.
-const unwrap = mark => mark.replaceWith(...mark.childNodes);
-const replaceWith = (mark, text) => {
-    // Absent where the view's rules did not run; then nothing skips layout.
-    window.__quillemLayOutAround?.(mark, 0);
-    const range = document.createRange();
-    range.selectNodeContents(mark);
-    const selection = getSelection();
-    selection.removeAllRanges();
-    selection.addRange(range);
-    document.execCommand('insertText', false, text);
-    const at = selection.anchorNode;
-    const holder = at && (at.nodeType === Node.ELEMENT_NODE ? at : at.parentElement);
-    const typedInto = holder && holder.closest('font');
-    unwrap(typedInto && isMark(typedInto) ? typedInto : mark);
+const describe = id => {
+    const entry = registry.live(id);
+    return entry ? { id, text: entry.text, before: around(entry.element, true), after: around(entry.element, false) }
+                 : null;
 };
 )");
 
@@ -271,6 +384,22 @@ WebEngineView::WebEngineView(QWidget* parent)
     rules.setRunsOnSubFrames(false);
     rules.setSourceCode(editingRules + lineBlockStyle);
     m_page->scripts().insert(rules);
+    QWebEngineScript marks;
+    marks.setName(QStringLiteral("quillem-check-marks"));
+    marks.setWorldId(QWebEngineScript::ApplicationWorld);
+    marks.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    marks.setRunsOnSubFrames(false);
+    marks.setSourceCode(markRules);
+    m_page->scripts().insert(marks);
+    // An edit has made a mark come or go. Queued, as the page reports it from
+    // inside its handling of the edit.
+    connect(
+        m_page, &LocalPage::marksChanged, this,
+        [this] {
+            m_goneAfterChange.reset();
+            emit marksChanged();
+        },
+        Qt::QueuedConnection);
 
     m_view->setPage(m_page);
     // The program builds the menu: on a red mark it offers corrections.
@@ -376,6 +505,7 @@ std::chrono::milliseconds WebEngineView::loadTimeout() const
 
 QVariant WebEngineView::runScript(const QString& body)
 {
+    m_goneAfterChange.reset();
     // A command never reads or rewrites a page that is still coming in.
     waitForLoad();
 
@@ -581,7 +711,7 @@ std::optional<CheckMark> toMark(const QVariant& value)
     const QVariantMap map = value.toMap();
     if (map.isEmpty())
         return std::nullopt;
-    return CheckMark{map.value(QStringLiteral("index")).toInt(), map.value(QStringLiteral("text")).toString(),
+    return CheckMark{map.value(QStringLiteral("id")).toInt(), map.value(QStringLiteral("text")).toString(),
                      map.value(QStringLiteral("before")).toString(), map.value(QStringLiteral("after")).toString()};
 }
 
@@ -594,53 +724,102 @@ std::optional<CheckMark> WebEngineView::markAt(const QPoint& point)
     const double zoom = view().zoomFactor();
     return toMark(runScript(withArgs({point.x() / zoom, point.y() / zoom}, checkMarks + QStringLiteral(R"(
 const hit = document.elementFromPoint(args[0], args[1]);
-const all = marks();
-const found = hit && all.find(m => m === hit || m.contains(hit));
-return describe(found, all.indexOf(found));
+const font = hit && hit.closest('font');
+const id = font ? registry.ids.get(font) : undefined;
+return id === undefined ? null : describe(id);
 )"))));
 }
 
-std::optional<CheckMark> WebEngineView::mark(int index)
+std::optional<CheckMark> WebEngineView::mark(int id)
 {
-    return toMark(runScript(withArgs({index}, checkMarks + QStringLiteral(R"(
-return describe(nthMark(args[0]), args[0]);
-)"))));
+    return toMark(runScript(withArgs({id}, checkMarks + QStringLiteral("return describe(args[0]);"))));
 }
 
-QStringList WebEngineView::markTexts()
+int WebEngineView::numberMarks()
 {
-    return runScript(checkMarks + QStringLiteral("return marks().map(m => m.textContent);")).toStringList();
+    return runScript(markRegistry + QStringLiteral("return registry.number();")).toInt();
 }
 
-bool WebEngineView::replaceMark(int index, const QString& text)
+namespace {
+
+// Appended to a script that changes marks: its answer and the marks gone
+// after it, in one call.
+const QString withGoneMarks = QStringLiteral(R"(
+registry.update();
+const gone = [];
+registry.entries.forEach((entry, id) => entry.live || gone.push(id));
+return { value: answer, gone };
+)");
+
+QList<int> toIds(const QVariant& value)
 {
-    return runScript(withArgs({index, text}, checkMarks + QStringLiteral(R"(
-const target = nthMark(args[0]);
-if (!target)
+    const QVariantList ids = value.toList();
+    QList<int> result;
+    result.reserve(ids.size());
+    for (const QVariant& id : ids)
+        result << id.toInt();
+    return result;
+}
+
+}  // namespace
+
+QVariant WebEngineView::changeMarks(const QString& body)
+{
+    const QVariantMap answer = runScript(markRegistry + body + withGoneMarks).toMap();
+    m_goneAfterChange = toIds(answer.value(QStringLiteral("gone")));
+    return answer.value(QStringLiteral("value"));
+}
+
+QList<int> WebEngineView::goneMarks()
+{
+    // Right after a change of the marks the program asks for them: its
+    // answer still holds, as nothing has run in the page since.
+    if (!m_goneAfterChange)
+        changeMarks(QStringLiteral("const answer = null;"));
+    return *std::exchange(m_goneAfterChange, std::nullopt);
+}
+
+std::optional<ElementHandle> WebEngineView::markElement(int id)
+{
+    const int handle = m_nextElement;
+    if (!runScript(withArgs({id, handle}, elementRegistry + markRegistry + QStringLiteral(R"(
+const entry = registry.live(args[0]);
+if (!entry)
     return false;
-replaceWith(target, args[1]);
+elements.set(args[1], entry.element);
 return true;
+)"))).toBool())
+        return std::nullopt;
+    ++m_nextElement;
+    return ElementHandle{handle};
+}
+
+bool WebEngineView::replaceMark(int id, const QString& text)
+{
+    return changeMarks(withArgs({id, text}, QStringLiteral(R"(
+const entry = registry.live(args[0]);
+if (entry)
+    registry.edit(entry.element, args[1]);
+const answer = entry !== null;
 )"))).toBool();
 }
 
 int WebEngineView::replaceMarks(const QString& markText, const QString& text)
 {
-    return runScript(withArgs({markText, text}, checkMarks + QStringLiteral(R"(
-// One pass over the page and one layout after it: an edit per mark would
-// take the engine seconds each on a large page.
-const targets = marks().filter(m => m.textContent === args[0]);
-for (const m of targets)
-    m.replaceWith(document.createTextNode(args[1]));
-return targets.length;
-)"))).toInt();
+    return changeMarks(withArgs({markText, text}, QStringLiteral("const answer = registry.replaceAll(args[0], args[1]);")))
+        .toInt();
 }
 
 int WebEngineView::unmark(const QString& markText)
 {
-    return runScript(withArgs({markText}, checkMarks + QStringLiteral(R"(
-const targets = marks().filter(m => m.textContent === args[0]);
-targets.forEach(unwrap);
-return targets.length;
+    return changeMarks(withArgs({markText}, QStringLiteral(R"(
+registry.update();
+const targets = registry.entries.filter(entry => entry.live && entry.text === args[0]);
+for (const entry of targets) {
+    entry.element.replaceWith(...entry.element.childNodes);
+    entry.live = false;
+}
+const answer = targets.length;
 )"))).toInt();
 }
 

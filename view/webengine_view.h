@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <chrono>
+#include <optional>
 
 class QWebEngineView;
 
@@ -46,9 +47,11 @@ public:
     void setStyleProperties(ElementHandle element, const QList<std::pair<QString, QString>>& values) override;
     void releaseElement(ElementHandle element) override;
     std::optional<CheckMark> markAt(const QPoint& point) override;
-    std::optional<CheckMark> mark(int index) override;
-    QStringList markTexts() override;
-    bool replaceMark(int index, const QString& text) override;
+    std::optional<CheckMark> mark(int id) override;
+    int numberMarks() override;
+    QList<int> goneMarks() override;
+    std::optional<ElementHandle> markElement(int id) override;
+    bool replaceMark(int id, const QString& text) override;
     int replaceMarks(const QString& markText, const QString& text) override;
     int unmark(const QString& markText) override;
     bool edited() override;
@@ -76,6 +79,10 @@ private:
     QWebEngineView& view();
     bool isAwaitedLoad(const QUrl& url) const;
     std::chrono::milliseconds loadTimeout() const;
+    // Runs body, which sets the constant "answer", where "registry" is the
+    // page's marks; returns the answer and keeps the numbers of the marks
+    // gone after it for goneMarks.
+    QVariant changeMarks(const QString& body);
 
     QPointer<QWebEngineView> m_view;
     LocalPage* m_page = nullptr;  // owned by m_view
@@ -86,6 +93,8 @@ private:
     bool m_loading = false;
     QUrl m_awaited;
     int m_loadNumber = 0;
+    // Taken with the last change of the marks, until the next call.
+    std::optional<QList<int>> m_goneAfterChange;
 };
 
 }  // namespace quillem

@@ -261,6 +261,15 @@ void TfrmMain::setupView(const HtmlViewFactory& makeView)
     connect(WebBrowser1.get(), &HtmlView::documentComplete, this,
             guarded(&TfrmMain::WebBrowser1DocumentComplete));
     connect(WebBrowser1.get(), &HtmlView::contextMenuRequested, this, &TfrmMain::WebBrowser1ContextPopup);
+    // An edit took a mark away or brought one back. The list is made again
+    // before each use of it anyway, so a page that cannot answer just now
+    // is no error here.
+    connect(WebBrowser1.get(), &HtmlView::marksChanged, this, [this] {
+        try {
+            syncErrorList();
+        } catch (const ViewError&) {
+        }
+    });
     connect(WebBrowser1.get(), &HtmlView::filesDropped, this, [this](const QStringList& paths) {
         OpenFile(paths.constFirst());
     });
@@ -593,13 +602,17 @@ void TfrmMain::C1Click()
     // bar still describe the page as it is.
     WebBrowser1->setBodyInnerHtml(toQString(BlockBody(result.Body)));
     m_checkMarks = true;
+    // Entry i is the mark numbered i: the marks are numbered in the order
+    // the walk listed them.
+    WebBrowser1->numberMarks();
 
-    QStringList errors;
-    errors.reserve(static_cast<qsizetype>(result.Errors.size()));
+    m_checkErrors.clear();
+    m_checkErrors.reserve(static_cast<qsizetype>(result.Errors.size()));
     for (const std::u16string& run : result.Errors)
-        errors << toQString(run);
+        m_checkErrors << toQString(run);
     ui->ListBox1->clear();
-    ui->ListBox1->addItems(errors);
+    for (qsizetype id = 0; id < m_checkErrors.size(); ++id)
+        ui->ListBox1->addItem(newEntry(static_cast<int>(id)));
     // Whole sentences, so that a translation may order its words freely.
     m_panels[0]->setText(toQString(CheckTimeText(result.WalkMilliseconds,
                                                  tr("检测时间:%1 秒 %2 毫秒").toStdU16String())));
@@ -613,15 +626,18 @@ void TfrmMain::ListBox1DblClick()
     const QList<QListWidgetItem*> selected = ui->ListBox1->selectedItems();
     if (ui->ListBox1->count() == 0 || selected.isEmpty())
         return;
-    const int index = ui->ListBox1->row(selected.constFirst());
+    const int id = entryId(selected.constFirst());
     waitForPage();
     if (CurrentElement)
         RemoveStyle();
-    // After Cancel red marks, Clear, a font change or edits the entry may
-    // have no mark left: the old element has its look back, and that is all.
-    const std::optional<ElementHandle> element = WebBrowser1->fontElement(index);
-    if (!element)
+    // After Cancel red marks, Clear, a font change or an edit that took the
+    // syllable away the entry has no mark: the old element has its look
+    // back, and the list is brought in step.
+    const std::optional<ElementHandle> element = WebBrowser1->markElement(id);
+    if (!element) {
+        syncErrorList();
         return;
+    }
     WebBrowser1->scrollIntoView(*element);
     resetCurrentElement();
     CurrentElement = element;
@@ -718,8 +734,7 @@ void TfrmMain::N18Click()
 {
     execPageCommand(QStringLiteral("UNDO"));
     // Undo may bring back a mark that a correction took away.
-    if (m_checkMarks)
-        syncErrorList();
+    syncErrorList();
 }
 
 void TfrmMain::ToolButton11Click()
@@ -787,11 +802,56 @@ void TfrmMain::N9Click()
     showInformation(this, aboutText());
 }
 
+int TfrmMain::entryId(const QListWidgetItem* item)
+{
+    return item->data(Qt::UserRole).toInt();
+}
+
+QListWidgetItem* TfrmMain::newEntry(int id) const
+{
+    auto* item = new QListWidgetItem(m_checkErrors.value(id));
+    item->setData(Qt::UserRole, id);
+    return item;
+}
+
 void TfrmMain::syncErrorList()
 {
-    const QStringList marks = WebBrowser1->markTexts();
-    ui->ListBox1->clear();
-    ui->ListBox1->addItems(marks);
+    if (!m_checkMarks)
+        return;
+    // A report of the page may come while the list is being made (each call
+    // into the page waits in an event loop): then it is made once more.
+    if (m_syncing) {
+        m_syncAgain = true;
+        return;
+    }
+    struct Syncing {
+        bool& flag;
+        ~Syncing() { flag = false; }
+    } syncing{m_syncing = true};
+    do {
+        m_syncAgain = false;
+        // Both in ascending order: one entry or a few come or go at a time,
+        // and the list of a large page holds thousands.
+        const QList<int> gone = WebBrowser1->goneMarks();
+        auto nextGone = gone.cbegin();
+        int row = 0;
+        for (int id = 0; id < m_checkErrors.size(); ++id) {
+            while (nextGone != gone.cend() && *nextGone < id)
+                ++nextGone;
+            const bool live = nextGone == gone.cend() || *nextGone != id;
+            while (row < ui->ListBox1->count() && entryId(ui->ListBox1->item(row)) < id)
+                delete ui->ListBox1->takeItem(row);
+            const bool listed = row < ui->ListBox1->count() && entryId(ui->ListBox1->item(row)) == id;
+            if (listed && !live)
+                delete ui->ListBox1->takeItem(row);
+            else if (listed)
+                ++row;
+            else if (live)
+                ui->ListBox1->insertItem(row++, newEntry(id));
+        }
+        while (ui->ListBox1->count() > row)
+            delete ui->ListBox1->takeItem(row);
+    } while (m_syncAgain);
     showErrorCount();
 }
 
@@ -812,6 +872,13 @@ std::unique_ptr<QMenu> TfrmMain::MarkMenu(const CheckMark& mark, bool withReplac
 {
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName(QStringLiteral("MarkMenu"));
+    // An entry kept while the marks are gone (after Cancel red marks or a
+    // font change) has nothing to replace; ignoring and adding still work.
+    if (mark.id < 0) {
+        menu->addAction(tr("（已不在文本中）"))->setEnabled(false);
+        addIgnoreActions(*menu, mark.text);
+        return menu;
+    }
     const std::vector<std::u16string> found =
         Suggestions->Suggest(mark.text.toStdU16String(), mark.before.toStdU16String(), mark.after.toStdU16String(), 5);
     QStringList suggestions;
@@ -824,31 +891,31 @@ std::unique_ptr<QMenu> TfrmMain::MarkMenu(const CheckMark& mark, bool withReplac
     QFont bold(QStringLiteral("Microsoft Himalaya"));
     bold.setPixelSize(24);
     bold.setBold(true);
-    // Without its mark on the page (an entry after Cancel red marks or a font
-    // change) there is nothing to replace; ignoring and adding still work.
-    const bool onPage = mark.index >= 0;
     for (const QString& suggestion : suggestions) {
         QAction* replace = menu->addAction(suggestion);
         replace->setFont(bold);
-        replace->setEnabled(onPage);
         connect(replace, &QAction::triggered, this,
-                [this, index = mark.index, suggestion] { RunCommand(this, [&] { ReplaceMark(index, suggestion); }); });
+                [this, id = mark.id, suggestion] { RunCommand(this, [&] { ReplaceMark(id, suggestion); }); });
     }
     if (withReplaceAll && !suggestions.isEmpty()) {
         QMenu* all = menu->addMenu(tr("全部替换"));
         all->setObjectName(QStringLiteral("ReplaceAllMenu"));
-        all->setEnabled(onPage);
         for (const QString& suggestion : suggestions)
             connect(all->addAction(suggestion), &QAction::triggered, this,
                     [this, marked = mark.text, suggestion] { RunCommand(this, [&] { ReplaceAll(marked, suggestion); }); });
     }
     menu->addSeparator();
-    connect(menu->addAction(tr("全部忽略")), &QAction::triggered, this,
-            [this, marked = mark.text] { RunCommand(this, [&] { IgnoreAll(marked); }); });
-    QAction* add = menu->addAction(tr("添加到词典"));
-    add->setEnabled(IsDictionarySyllable(mark.text.toStdU16String()));
-    connect(add, &QAction::triggered, this, [this, marked = mark.text] { RunCommand(this, [&] { AddToDictionary(marked); }); });
+    addIgnoreActions(*menu, mark.text);
     return menu;
+}
+
+void TfrmMain::addIgnoreActions(QMenu& menu, const QString& marked)
+{
+    connect(menu.addAction(tr("全部忽略")), &QAction::triggered, this,
+            [this, marked] { RunCommand(this, [&] { IgnoreAll(marked); }); });
+    QAction* add = menu.addAction(tr("添加到词典"));
+    add->setEnabled(IsDictionarySyllable(marked.toStdU16String()));
+    connect(add, &QAction::triggered, this, [this, marked] { RunCommand(this, [&] { AddToDictionary(marked); }); });
 }
 
 void TfrmMain::WebBrowser1ContextPopup(const QPoint& point)
@@ -881,23 +948,26 @@ void TfrmMain::WebBrowser1ContextPopup(const QPoint& point)
 
 void TfrmMain::ListBox1ContextPopup(const QPoint& point)
 {
-    const QModelIndex entry = ui->ListBox1->indexAt(point);
-    if (!entry.isValid())
+    QListWidgetItem* entry = ui->ListBox1->itemAt(point);
+    if (!entry)
         return;
-    ui->ListBox1->setCurrentIndex(entry);
-    std::optional<CheckMark> mark;
+    ui->ListBox1->setCurrentItem(entry);
+    // After Cancel red marks or a font change the entry stands for no mark.
+    std::optional<CheckMark> shown = CheckMark{-1, entry->text(), {}, {}};
     bool answered = false;
     RunCommand(this, [&] {
-        waitForPage();
-        mark = WebBrowser1->mark(entry.row());
+        if (m_checkMarks) {
+            waitForPage();
+            shown = WebBrowser1->mark(entryId(entry));
+            // An edit has taken its syllable away: the entry goes, no menu.
+            if (!shown)
+                syncErrorList();
+        }
         answered = true;
     });
-    if (!answered)
+    if (!answered || !shown)
         return;
-    // Without its mark (after Cancel red marks or a font change) the entry
-    // can still be ignored or added; there is nothing to replace.
-    const CheckMark shown = mark ? *mark : CheckMark{-1, entry.data().toString(), {}, {}};
-    std::unique_ptr<QMenu> menu = MarkMenu(shown, true);
+    std::unique_ptr<QMenu> menu = MarkMenu(*shown, true);
     menu->exec(ui->ListBox1->viewport()->mapToGlobal(point));
 }
 
@@ -910,31 +980,30 @@ void TfrmMain::unframeForChange()
     resetCurrentElement();
 }
 
-void TfrmMain::ReplaceMark(int index, const QString& text)
+void TfrmMain::ReplaceMark(int id, const QString& text)
 {
     unframeForChange();
-    // Entry i is mark i: the replaced mark's entry goes, the rest stay.
-    if (WebBrowser1->replaceMark(index, text) && index < ui->ListBox1->count())
-        delete ui->ListBox1->takeItem(index);
-    showErrorCount();
+    WebBrowser1->replaceMark(id, text);
+    syncErrorList();
 }
 
 void TfrmMain::ReplaceAll(const QString& marked, const QString& text)
 {
     unframeForChange();
     WebBrowser1->replaceMarks(marked, text);
-    // The page's text has changed, though not by an edit the page noticed.
-    m_modified = true;
-    dropEntries(marked);
+    syncErrorList();
 }
 
 void TfrmMain::IgnoreAll(const QString& marked)
 {
     unframeForChange();
     Ignored.insert(marked.toStdU16String());
-    if (m_checkMarks)
+    if (m_checkMarks) {
         WebBrowser1->unmark(marked);
-    dropEntries(marked);
+        syncErrorList();
+    } else {
+        dropEntries(marked);
+    }
 }
 
 void TfrmMain::AddToDictionary(const QString& marked)

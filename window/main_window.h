@@ -18,6 +18,7 @@
 class QFileDialog;
 class QFontDialog;
 class QLabel;
+class QListWidgetItem;
 class QMenu;
 
 namespace Ui {
@@ -106,7 +107,7 @@ public:
     std::unique_ptr<QMenu> MarkMenu(const CheckMark& mark, bool withReplaceAll);
     // Each keeps the list, the marks and the count in step. Throw ViewError
     // or DocumentError.
-    void ReplaceMark(int index, const QString& text);
+    void ReplaceMark(int id, const QString& text);
     void ReplaceAll(const QString& marked, const QString& text);
     void IgnoreAll(const QString& marked);
     void AddToDictionary(const QString& marked);
@@ -146,11 +147,15 @@ private:
     void saveTo(const QString& Target);
     // Reads the text file at Path into the page; the caller has asked.
     void openText(const QString& Path);
-    // The error list and its count again from the marks on the page, where
-    // entry i stands for mark i.
+    // Each entry keeps the number of its mark (see HtmlView::numberMarks).
+    static int entryId(const QListWidgetItem* item);
+    QListWidgetItem* newEntry(int id) const;
+    // While the page holds the check's marks: the error list and its count
+    // again from the marks that hold their syllable. Throws ViewError.
     void syncErrorList();
-    // Takes out the entries of a syllable whose marks have all gone.
+    // Takes out the entries of a syllable, while the page holds no marks.
     void dropEntries(const QString& marked);
+    void addIgnoreActions(QMenu& menu, const QString& marked);
     void showErrorCount();
     // True when the text has changed since it was last loaded or saved.
     bool textModified();
@@ -186,6 +191,10 @@ private:
     std::array<QLabel*, 4> m_panels{};
     // The page holds the check's red marks, which are not part of the text.
     bool m_checkMarks = false;
+    // The syllables the last check listed, by mark number.
+    QStringList m_checkErrors;
+    bool m_syncing = false;
+    bool m_syncAgain = false;
     // The text changed by the program's own commands (Clear), or by edits to
     // a page that has since been rebuilt.
     bool m_modified = false;

@@ -130,6 +130,7 @@ const UnmarkCase kUnmarkCases[] = {
      u"<font color=\"red\" style=\"border-bottom: 1px solid rgb(0, 0, 0); background-color: rgb(204, 204, 204);\">ཀཀ</font>",
      u"ཀཀ"},
     {"AnEditInsideAMarkStays", u"<font color=\"red\">ཀ<br>ཀ</font>", u"ཀ<br>ཀ"},
+    {"ACorrectedMarkShownPlain", u"ཁ<font color=\"red\" data-quillem-changed=\"\">ཀ</font>", u"ཁཀ"},
     {"OtherFontsAndTheirEndsStay", u"<font color=\"blue\">a<font color=\"red\">ཀཀ</font>b</font>",
      u"<font color=\"blue\">aཀཀb</font>"},
     {"RedInsideAnotherFontLeavesItsEnd", u"<font color=\"red\"><font face=\"x\">a</font>b</font>",

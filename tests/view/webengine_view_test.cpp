@@ -30,6 +30,11 @@ const std::array<QString, 13> frameProperties = {
     QStringLiteral("backgroundColor"),
 };
 
+// A checked line: three marks, two of one syllable, and a font element
+// that is no mark.
+const QString markedLine = QStringLiteral(u"<font color=\"blue\">ཀ</font>་<font color=red>བོདད</font>་ཡིན། "
+                                          u"<font color=red>སྐདད</font>་<font color=red>བོདད</font>་ཡིན།<br>");
+
 QString frameValue(const QString& property)
 {
     if (property == u"backgroundColor")
@@ -76,6 +81,9 @@ private slots:
     void dropInsertsPlainText();
     void formattingKeysDoNothing();
     void userEditsMarkThePageEdited();
+    void marksKnownByNumber();
+    void replacedMarkComesBackWithUndo();
+    void replaceAllIsOneStep();
 
 private:
     std::unique_ptr<ShownView> m_shown;
@@ -598,6 +606,154 @@ void WebEngineViewTest::userEditsMarkThePageEdited()
     // A new page starts unedited.
     QVERIFY(s.loadBlankWithBody(QStringLiteral("abc")));
     QVERIFY(!s.view.edited());
+}
+
+namespace {
+
+// The syllables the page shows red, in page order.
+QStringList redMarks(ShownView& s)
+{
+    return s.view
+        .runScript(QStringLiteral("return Array.from(document.getElementsByTagName('font'))"
+                                  ".filter(f => getComputedStyle(f).color === 'rgb(255, 0, 0)')"
+                                  ".map(f => f.textContent);"))
+        .toStringList();
+}
+
+// The middle of the index-th font element, in the view's coordinates.
+QPoint fontPoint(ShownView& s, int index)
+{
+    const QStringList xy = s.eval(QStringLiteral("(function () { const b = document.getElementsByTagName('font')[%1]"
+                                                 ".getBoundingClientRect(); return (b.left + b.width / 2) + ',' + "
+                                                 "(b.top + b.height / 2); })()")
+                                      .arg(index))
+                               .split(u',');
+    return {qRound(xy.value(0).toDouble()), qRound(xy.value(1).toDouble())};
+}
+
+}  // namespace
+
+// A mark is known by its number whatever happens to the others; an edit that
+// takes its syllable away takes the mark, the engine's Undo brings it back,
+// and the view says so each time.
+void WebEngineViewTest::marksKnownByNumber()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(markedLine));
+    QCOMPARE(s.view.numberMarks(), 3);
+    QCOMPARE(s.view.goneMarks(), QList<int>{});
+    QCOMPARE(s.view.mark(1)->text, QStringLiteral(u"སྐདད"));
+    QCOMPARE(s.view.mark(2)->before, QStringLiteral(u"སྐདད"));
+    QCOMPARE(s.view.mark(2)->after, QStringLiteral(u"ཡིན"));
+    QVERIFY(!s.view.mark(3));
+    QCOMPARE(s.view.markAt(fontPoint(s, 2))->id, 1);
+    QVERIFY(!s.view.markAt(fontPoint(s, 0)));  // the blue one is no mark
+
+    // Delete the first mark with the key, as the user would.
+    QSignalSpy changed(&s.view, &HtmlView::marksChanged);
+    QVERIFY(s.focus());
+    s.view.runScript(QStringLiteral("const range = document.createRange();"
+                                    "range.selectNodeContents(document.getElementsByTagName('font')[1]);"
+                                    "getSelection().removeAllRanges(); getSelection().addRange(range);"));
+    QTest::keyClick(s.keyTarget(), Qt::Key_Delete);
+    QVERIFY(changed.wait(test::loadWaitMs));
+    QCOMPARE(s.view.goneMarks(), QList<int>{0});
+    QVERIFY(!s.view.mark(0));
+    QCOMPARE(s.view.mark(1)->text, QStringLiteral(u"སྐདད"));
+    // The engine took the element of the deleted mark with its text.
+    QCOMPARE(s.view.markAt(fontPoint(s, 2))->id, 2);
+    // The lookup for the jump gives the mark's own element.
+    const std::optional<ElementHandle> element = s.view.markElement(2);
+    QVERIFY(element);
+    QVERIFY(!s.view.markElement(0));
+    s.view.setStyleProperty(*element, QStringLiteral("backgroundColor"), QStringLiteral("#cccccc"));
+    QCOMPARE(s.eval(QStringLiteral("document.querySelector('font[style]').textContent + "
+                                   "String(document.querySelector('font[style]') === "
+                                   "Array.from(document.getElementsByTagName('font')).pop())")),
+             QStringLiteral(u"བོདདtrue"));
+
+    QTest::keyClick(s.keyTarget(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(changed.wait(test::loadWaitMs));
+    QCOMPARE(s.view.goneMarks(), QList<int>{});
+    QCOMPARE(redMarks(s), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད"), QStringLiteral(u"བོདད")}));
+}
+
+// A replacement is one edit: Undo brings the syllable back inside its mark,
+// Redo takes it again, and what the user types after it is an edit of its own.
+void WebEngineViewTest::replacedMarkComesBackWithUndo()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(markedLine));
+    QCOMPARE(s.view.numberMarks(), 3);
+    QVERIFY(s.view.replaceMark(1, QStringLiteral(u"སྐད")));
+    QVERIFY(!s.view.replaceMark(1, QStringLiteral(u"སྐད")));
+    QCOMPARE(s.bodyText(), QStringLiteral(u"ཀ་བོདད་ཡིན། སྐད་བོདད་ཡིན།"));
+    QCOMPARE(s.view.goneMarks(), QList<int>{1});
+    QCOMPARE(redMarks(s), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"བོདད")}));
+
+    s.view.execCommand(QStringLiteral("UNDO"));
+    QCOMPARE(s.bodyText(), QStringLiteral(u"ཀ་བོདད་ཡིན། སྐདད་བོདད་ཡིན།"));
+    QCOMPARE(s.view.goneMarks(), QList<int>{});
+    QCOMPARE(s.view.mark(1)->text, QStringLiteral(u"སྐདད"));
+    QCOMPARE(redMarks(s), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད"), QStringLiteral(u"བོདད")}));
+
+    QVERIFY(s.view.replaceMark(2, QStringLiteral(u"བོད")));
+    QVERIFY(s.focus());
+    QTest::keyClick(s.keyTarget(), Qt::Key_Z);
+    QTRY_COMPARE_WITH_TIMEOUT(s.bodyText(), QStringLiteral(u"ཀ་བོདད་ཡིན། སྐདད་བོདz་ཡིན།"), test::loadWaitMs);
+    QTest::keyClick(s.keyTarget(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(s.bodyText(), QStringLiteral(u"ཀ་བོདད་ཡིན། སྐདད་བོད་ཡིན།"), test::loadWaitMs);
+    QCOMPARE(s.view.goneMarks(), QList<int>{2});
+    QTest::keyClick(s.keyTarget(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(s.view.goneMarks(), QList<int>{}, test::loadWaitMs);
+    QTest::keyClick(s.keyTarget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(s.view.goneMarks(), QList<int>{2}, test::loadWaitMs);
+    QCOMPARE(s.bodyText(), QStringLiteral(u"ཀ་བོདད་ཡིན། སྐདད་བོད་ཡིན།"));
+}
+
+// Replace all is one step of Undo and Redo, by command or key, and takes
+// nothing else with it, before or after.
+void WebEngineViewTest::replaceAllIsOneStep()
+{
+    ShownView& s = *m_shown;
+    const QString original = QStringLiteral(u"ཀ་བོདད་ཡིན། སྐདད་བོདད་ཡིན།");
+    const QString corrected = QStringLiteral(u"ཀ་བོད་ཡིན། སྐད་བོད་ཡིན།");
+    const QString allUndone = QStringLiteral(u"ཀ་བོདད་ཡིན། སྐད་བོདད་ཡིན།");
+    QVERIFY(s.loadBlankWithBody(markedLine));
+    QCOMPARE(s.view.numberMarks(), 3);
+    QVERIFY(s.view.replaceMark(1, QStringLiteral(u"སྐད")));
+    QCOMPARE(s.view.replaceMarks(QStringLiteral(u"བོདད"), QStringLiteral(u"བོད")), 2);
+    QCOMPARE(s.bodyText(), corrected);
+    QCOMPARE(s.view.goneMarks(), (QList<int>{0, 1, 2}));
+
+    s.view.execCommand(QStringLiteral("UNDO"));
+    QCOMPARE(s.bodyText(), allUndone);
+    QCOMPARE(s.view.goneMarks(), QList<int>{1});
+    s.view.execCommand(QStringLiteral("UNDO"));
+    QCOMPARE(s.bodyText(), original);
+    QCOMPARE(redMarks(s), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད"), QStringLiteral(u"བོདད")}));
+
+    QVERIFY(s.focus());
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& expected) {
+        QTest::keyClick(s.keyTarget(), key, modifiers);
+        QTRY_COMPARE_WITH_TIMEOUT(s.bodyText(), expected, test::loadWaitMs);
+    };
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, allUndone);
+    press(Qt::Key_Y, Qt::ControlModifier, corrected);
+    press(Qt::Key_Z, Qt::ControlModifier, allUndone);
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, corrected);
+    QCOMPARE(s.view.goneMarks(), (QList<int>{0, 1, 2}));
+
+    // An edit after it, even inside a replaced syllable, is undone alone;
+    // then replace all as one step.
+    s.placeCaret(0);
+    press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a") + corrected);
+    s.placeCaret(19);  // after the last replacement
+    press(Qt::Key_B, Qt::NoModifier, QStringLiteral(u"aཀ་བོད་ཡིན། སྐད་བོདb་ཡིན།"));
+    press(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("a") + corrected);
+    press(Qt::Key_Z, Qt::ControlModifier, corrected);
+    press(Qt::Key_Z, Qt::ControlModifier, allUndone);
+    QCOMPARE(s.view.goneMarks(), QList<int>{1});
 }
 
 QTEST_MAIN(WebEngineViewTest)

@@ -4,6 +4,8 @@
 #include "view/html_view.h"
 
 #include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -44,23 +46,47 @@ public:
         record(QStringLiteral("markAt %1,%2").arg(point.x()).arg(point.y()));
         return markUnderPoint < 0 ? std::nullopt : mark(markUnderPoint);
     }
-    std::optional<CheckMark> mark(int index) override
+    std::optional<CheckMark> mark(int id) override
     {
-        if (index < 0 || index >= marks.size())
+        if (!marks.contains(id))
             return std::nullopt;
-        return CheckMark{index, marks[index], QStringLiteral(u"བཀྲ"), QStringLiteral(u"བདེ")};
+        return CheckMark{id, marks.value(id), QStringLiteral(u"བཀྲ"), QStringLiteral(u"བདེ")};
     }
-    QStringList markTexts() override
+    // The marks of the body, numbered as the page numbers them.
+    int numberMarks() override
     {
-        record(QStringLiteral("markTexts"));
-        return marks;
+        record(QStringLiteral("numberMarks"));
+        static const QRegularExpression mark(QStringLiteral("<font color=\"?red\"?>([^<]*)</font>"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        marks.clear();
+        for (const QRegularExpressionMatch& found : mark.globalMatch(body))
+            marks.insert(static_cast<int>(marks.size()), found.captured(1));
+        numbered = static_cast<int>(marks.size());
+        return numbered;
     }
-    bool replaceMark(int index, const QString& text) override
+    QList<int> goneMarks() override
     {
-        record(QStringLiteral("replaceMark %1 %2").arg(index).arg(text));
-        if (index < 0 || index >= marks.size())
+        record(QStringLiteral("goneMarks"));
+        QList<int> gone;
+        for (int id = 0; id < numbered; ++id)
+            if (!marks.contains(id))
+                gone << id;
+        return gone;
+    }
+    std::optional<ElementHandle> markElement(int id) override
+    {
+        record(QStringLiteral("mark %1").arg(id));
+        if (id < 0 || id >= fonts.size())
+            return std::nullopt;
+        const ElementHandle handle{m_nextHandle++};
+        m_elements.insert(handle.id, id);
+        return handle;
+    }
+    bool replaceMark(int id, const QString& text) override
+    {
+        record(QStringLiteral("replaceMark %1 %2").arg(id).arg(text));
+        if (!marks.remove(id))
             return false;
-        marks.removeAt(index);
         userEdited = true;
         return true;
     }
@@ -68,12 +94,12 @@ public:
     {
         record(QStringLiteral("replaceMarks %1 %2").arg(markText, text));
         userEdited = true;
-        return static_cast<int>(marks.removeAll(markText));
+        return removeMarks(markText);
     }
     int unmark(const QString& markText) override
     {
         record(QStringLiteral("unmark ") + markText);
-        return static_cast<int>(marks.removeAll(markText));
+        return removeMarks(markText);
     }
     bool edited() override { return userEdited; }
     void clearEdited() override
@@ -128,7 +154,8 @@ public:
     }
 
     // The font elements of the page, each with its inline style values by
-    // property name (an unset value is absent).
+    // property name (an unset value is absent); markElement(id) gives the
+    // id-th.
     QList<QHash<QString, QString>> fonts;
 
     // Every call so far, oldest first, as "operation argument".
@@ -143,8 +170,10 @@ public:
     std::function<void()> onWaitForLoad;
     // Whether the user has changed the page's text.
     bool userEdited = false;
-    // The texts of the check's marks, and which one is under any point.
-    QStringList marks;
+    // The texts of the marks that hold their syllable, by number, and the
+    // number of the one under any point.
+    QMap<int, QString> marks;
+    int numbered = 0;
     int markUnderPoint = -1;
 
 private:
@@ -155,6 +184,20 @@ private:
             throw ViewError(message.toStdString());
         }
         calls << call;
+    }
+
+    int removeMarks(const QString& text)
+    {
+        int removed = 0;
+        for (auto it = marks.begin(); it != marks.end();) {
+            if (*it == text) {
+                it = marks.erase(it);
+                ++removed;
+            } else {
+                ++it;
+            }
+        }
+        return removed;
     }
 
     // The element a handle names; a handle this view never gave out is a

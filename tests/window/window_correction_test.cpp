@@ -108,7 +108,48 @@ struct Corrector : Pipeline {
     }
 
     QString plainText() { return eval(QStringLiteral("document.body.innerText")); }
+
+    // The syllables the page shows red, in page order.
+    QStringList redMarks()
+    {
+        return view
+            ->runScript(QStringLiteral("return Array.from(document.getElementsByTagName('font'))"
+                                       ".filter(f => getComputedStyle(f).color === 'rgb(255, 0, 0)')"
+                                       ".map(f => f.textContent);"))
+            .toStringList();
+    }
+
+    // Selects the text of the index-th font element, as a drag over it would.
+    void selectMark(int index)
+    {
+        view->runScript(QStringLiteral("const range = document.createRange();"
+                                       "range.selectNodeContents(document.getElementsByTagName('font')[%1]);"
+                                       "getSelection().removeAllRanges(); getSelection().addRange(range);")
+                            .arg(index));
+    }
+
+    // Keys pressed in the page, where the engine takes them.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(keyTarget(), key, modifiers);
+    }
+
+    // The list, its count and the red marks agree, and hold exactly errors.
+    [[nodiscard]] bool inStep(const QStringList& errors)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return entries() == errors && redMarks() == errors &&
+                       panel(3) == QStringLiteral("错字共有：%1个字").arg(errors.size());
+            },
+            loadWaitMs);
+    }
 };
+
+const QString bod = QStringLiteral(u"བོད");
+const QString bodd = QStringLiteral(u"བོདད");
+const QString skad = QStringLiteral(u"སྐད");
+const QString skadd = QStringLiteral(u"སྐདད");
 
 QString personalFile()
 {
@@ -128,6 +169,12 @@ private slots:
     void replaceFromThePagesMenu();
     void editMenuElsewhere();
     void replaceAllFromTheList();
+    void editsTakeTheirEntries_data();
+    void editsTakeTheirEntries();
+    void entryMenuAfterAnEdit();
+    void entriesWithoutMarks_data();
+    void entriesWithoutMarks();
+    void replaceAllIsOneUndoStep();
     void ignoreAll();
     void addToDictionary();
     void fileNamedOrDropped();
@@ -152,21 +199,23 @@ void WindowCorrectionTest::replaceFromThePagesMenu()
     // The second occurrence only: its mark and entry go, the count follows.
     QCOMPARE(w.plainText().split(u'\n').value(0), QStringLiteral(u"ཁྱེད་བོདད་ཡིན། ང་བོད་ཡིན།"));
     QCOMPARE(w.entries(), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད"), QStringLiteral(u"བོདད")}));
-    QCOMPARE(w.panel(3), QStringLiteral("错字共有：3个字"));
-    QCOMPARE(w.eval(QStringLiteral("String(document.getElementsByTagName('font').length)")), QStringLiteral("3"));
+    QVERIFY(w.inStep({bodd, skadd, bodd}));
 
     // A double-click on the entry after it still frames its own occurrence.
     w.doubleClickEntry(1);
     QCOMPARE(w.eval(QStringLiteral("document.querySelector('font[style*=solid]').textContent")),
              QStringLiteral(u"སྐདད"));
 
-    // A replacement is an edit: Undo takes the text back. Its mark stays
-    // gone, and the list and count stay in step with the marks.
+    // A replacement is an edit: Undo takes it back, the misspelling with its
+    // mark and its entry.
     w.command(QStringLiteral("N18"));
     QCOMPARE(w.plainText().split(u'\n').value(0), QStringLiteral(u"ཁྱེད་བོདད་ཡིན། ང་བོདད་ཡིན།"));
-    QCOMPARE(w.entries().size(), 3);
-    QCOMPARE(w.panel(3), QStringLiteral("错字共有：3个字"));
-    QCOMPARE(w.eval(QStringLiteral("String(document.getElementsByTagName('font').length)")), QStringLiteral("3"));
+    QVERIFY(w.inStep({bodd, bodd, skadd, bodd}));
+    w.doubleClickEntry(1);
+    QCOMPARE(w.eval(QStringLiteral("document.querySelector('font[style*=solid]').textContent")), bodd);
+    QCOMPARE(w.eval(QStringLiteral("String(document.querySelector('font[style*=solid]') === "
+                                   "document.getElementsByTagName('font')[1])")),
+             QStringLiteral("true"));
 
     // The saved file holds the correction and no mark.
     w.rightClickPage(w.markPoint(0), QStringLiteral(u"བོད"));
@@ -205,6 +254,148 @@ void WindowCorrectionTest::replaceAllFromTheList()
     w.rightClickEntry(0, QStringLiteral(u"སྐད"));
     QCOMPARE(w.entries(), QStringList{});
     QCOMPARE(w.panel(3), QStringLiteral("错字共有：0个字"));
+}
+
+// Any edit that takes a marked syllable away or changes it takes its entry
+// with it, without the list being touched; the engine's own Undo brings both
+// back.
+void WindowCorrectionTest::editsTakeTheirEntries_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("nominal: Delete") << "Delete";
+    QTest::newRow("nominal: typing over it") << "type";
+    QTest::newRow("nominal: Ctrl+X") << "Cut";
+    QTest::newRow("edge: Backspace inside it") << "Backspace";
+}
+
+void WindowCorrectionTest::editsTakeTheirEntries()
+{
+    QFETCH(QString, edit);
+    Corrector w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck());
+    QVERIFY(w.focusPage());
+    if (edit == u"Backspace") {
+        w.view->runScript(QStringLiteral("const t = document.getElementsByTagName('font')[0].firstChild;"
+                                         "getSelection().collapse(t, 2);"));
+    } else {
+        w.selectMark(0);
+    }
+    if (edit == u"Delete")
+        w.press(Qt::Key_Delete);
+    else if (edit == u"type")
+        typeText(w.keyTarget(), QStringLiteral(u"ཀ"));
+    else if (edit == u"Cut")
+        w.press(Qt::Key_X, Qt::ControlModifier);
+    else
+        w.press(Qt::Key_Backspace);
+    QVERIFY2(w.inStep({bodd, skadd, bodd}), qPrintable(w.entries().join(u' ') + u'/' + w.redMarks().join(u' ')));
+
+    w.press(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(w.inStep({bodd, bodd, skadd, bodd}), qPrintable(w.entries().join(u' ') + u'/' + w.redMarks().join(u' ')));
+    QCOMPARE(w.plainText().split(u'\n').value(0), QStringLiteral(u"ཁྱེད་བོདད་ཡིན། ང་བོདད་ཡིན།"));
+}
+
+// After the first red syllable is deleted, an entry's menu still belongs to
+// its own syllable and corrects its own place.
+void WindowCorrectionTest::entryMenuAfterAnEdit()
+{
+    Corrector w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck());
+    QVERIFY(w.focusPage());
+    w.selectMark(0);
+    w.press(Qt::Key_Delete);
+    QVERIFY(w.inStep({bodd, skadd, bodd}));
+
+    const SeenMenu menu = w.rightClickEntry(1, skad);
+    QVERIFY2(menu.items.contains(skad) && !menu.items.contains(bod) && !menu.items.contains(QStringLiteral(u"བདོད")),
+             qPrintable(menu.items.join(u'|')));
+    const QStringList lines = w.plainText().split(u'\n');
+    QCOMPARE(lines.value(1), QStringLiteral(u"ཁྱེད་སྐད་ཡིན།"));
+    QCOMPARE(lines.value(2), QStringLiteral(u"ཁྱེད་བོདད་ཡིན།"));
+    QVERIFY(w.inStep({bodd, bodd}));
+
+    // The jump takes each remaining entry to its own occurrence.
+    w.doubleClickEntry(1);
+    QCOMPARE(w.eval(QStringLiteral("String(document.querySelector('font[style*=solid]') === "
+                                   "Array.from(document.getElementsByTagName('font')).pop())")),
+             QStringLiteral("true"));
+}
+
+// Where the list is kept while the marks are gone, an entry can only be
+// ignored or added.
+void WindowCorrectionTest::entriesWithoutMarks_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("nominal: Cancel red marks") << "R1";
+    QTest::newRow("nominal: font change") << "N16";
+}
+
+void WindowCorrectionTest::entriesWithoutMarks()
+{
+    QFETCH(QString, command);
+    Corrector w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck());
+    if (command == u"N16")
+        QVERIFY(w.changeFont(QFont(QStringLiteral("Tibetan Machine Uni"), 40)));
+    else
+        w.command(command);
+    const QStringList all{bodd, bodd, skadd, bodd};
+    QCOMPARE(w.entries(), all);
+
+    const SeenMenu menu = w.rightClickEntry(2, QString());
+    QCOMPARE(menu.items, (QStringList{QStringLiteral("（已不在文本中）"), QStringLiteral("全部忽略"),
+                                      QStringLiteral("添加到词典")}));
+    QCOMPARE(menu.disabled, QStringList{QStringLiteral("（已不在文本中）")});
+    QCOMPARE(menu.submenu, QStringList{});
+
+    w.rightClickEntry(2, QStringLiteral("全部忽略"));
+    QCOMPARE(w.entries(), (QStringList{bodd, bodd, bodd}));
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：3个字"));
+}
+
+// Replace all is one step of Undo and Redo, whichever way they are asked for,
+// and takes nothing else with it.
+void WindowCorrectionTest::replaceAllIsOneUndoStep()
+{
+    Corrector w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck());
+    w.rightClickEntry(2, skad);
+    w.rightClickEntry(0, bod, QStringLiteral("全部替换"));
+    QVERIFY(w.inStep({}));
+    const QString corrected = QStringLiteral(u"ཁྱེད་བོད་ཡིན། ང་བོད་ཡིན།\nཁྱེད་སྐད་ཡིན།\nཁྱེད་བོད་ཡིན།");
+    QCOMPARE(w.plainText().trimmed(), corrected);
+
+    // Undo from the menu: every replacement back, marks and entries too; the
+    // earlier correction stays.
+    w.command(QStringLiteral("N18"));
+    QVERIFY(w.inStep({bodd, bodd, bodd}));
+    QCOMPARE(w.plainText().trimmed(), QStringLiteral(u"ཁྱེད་བོདད་ཡིན། ང་བོདད་ཡིན།\nཁྱེད་སྐད་ཡིན།\nཁྱེད་བོདད་ཡིན།"));
+    // A second Undo takes the earlier correction back.
+    w.command(QStringLiteral("N18"));
+    QVERIFY(w.inStep({bodd, bodd, skadd, bodd}));
+    QCOMPARE(w.plainText().trimmed(), QString(text).remove(u'\r').trimmed());
+
+    // Redo by either key, then Undo by its key, in the page.
+    QVERIFY(w.focusPage());
+    w.press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(w.inStep({bodd, bodd, bodd}));
+    w.press(Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(w.inStep({}));
+    QCOMPARE(w.plainText().trimmed(), corrected);
+    w.press(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(w.inStep({bodd, bodd, bodd}));
+    w.press(Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(w.inStep({}));
+
+    // What is saved is the text as shown, without a mark.
+    w.command(QStringLiteral("S1"));
+    QString saved = text;
+    saved.replace(bodd, bod).replace(skadd, skad);
+    QCOMPARE(readFile(w.path(QStringLiteral("text.txt"))), savedText(saved));
 }
 
 void WindowCorrectionTest::ignoreAll()

@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QStandardPaths>
 
+#include <utility>
+
 using namespace quillem;
 using namespace quillem::test;
 
@@ -363,11 +365,13 @@ void WindowSafetyTest::blocksOutOfViewStillJumpReplaceAndCopy()
     QCOMPARE(w.entries(), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད")}));
 
     // A jump to a mark in a block never shown puts it at the top of the view.
-    for (const int entry : {1, 0}) {
+    // The replaced mark's element stays, holding the correction as plain
+    // text, so the third element is the second entry's.
+    for (const auto& [entry, element] : {std::pair{1, 2}, std::pair{0, 0}}) {
         w.doubleClickEntry(entry);
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(w.eval(QStringLiteral("String(document.getElementsByTagName('font')[%1]"
                                                             ".getBoundingClientRect().top)")
-                                                 .arg(entry))
+                                                 .arg(element))
                                           .toDouble()) <= 2,
                                  loadWaitMs);
     }

@@ -102,6 +102,16 @@ QStringList writes(int element, const Styles& values)
 
 // Selects row (or nothing, for -1) and double-clicks; returns what reached
 // the view.
+// Entries as a check lists them: each with the number of its mark.
+void addEntries(QListWidget* list, const QStringList& texts)
+{
+    for (const QString& text : texts) {
+        auto* item = new QListWidgetItem(text);
+        item->setData(Qt::UserRole, list->count());
+        list->addItem(item);
+    }
+}
+
 QStringList doubleClick(Window& w, int row)
 {
     auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
@@ -537,7 +547,7 @@ void WindowTest::menuChoice_data()
     QTest::addColumn<bool>("byMouse");
     QTest::addColumn<QStringList>("calls");
 
-    const QStringList check{"body", "setBody "};
+    const QStringList check{"body", "setBody ", "numberMarks"};
     QTest::newRow("nominal: Check by Alt+M, C") << "M1" << "C1" << false << check;
     QTest::newRow("nominal: Check by mouse") << "M1" << "C1" << true << check;
     QTest::newRow("nominal: Copy by Alt+E, C") << "E1" << "C2" << false << QStringList{"exec Copy"};
@@ -627,7 +637,7 @@ void WindowTest::errorColumn()
     auto* splitter = w.find<QWidget>(QStringLiteral("Splitter1"));
     QWidget* page = w.view->widget();
     QAction* toggle = w.action(QStringLiteral("N14"));
-    list->addItems({QStringLiteral("ཀྐ"), QStringLiteral("གྒ")});
+    addEntries(list, {QStringLiteral("ཀྐ"), QStringLiteral("གྒ")});
     const QRect fullPage = page->geometry();
     QCOMPARE(fullPage.left(), 0);
 
@@ -898,7 +908,7 @@ void WindowTest::failureEndsInItsHandler()
     QTemporaryDir dir;
     w.view->failNext = QStringLiteral("The page did not answer");
     auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
-    list->addItems({QStringLiteral("ཀྐ")});
+    addEntries(list, {QStringLiteral("ཀྐ")});
     list->setCurrentRow(0);
 
     QList<SeenBox> boxes;
@@ -954,13 +964,14 @@ void WindowTest::check()
 
     Window w;  // the error column stays hidden: the list fills all the same
     auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
-    list->addItems({QStringLiteral("from an earlier check")});
+    addEntries(list, {QStringLiteral("from an earlier check")});
     const QString workFlow = panel(w, 2);
     w.view->body = body;
     w.view->calls.clear();
 
     runCommand(w.action(QStringLiteral("C1")));
-    QCOMPARE(w.view->calls, (QStringList{QStringLiteral("body"), QStringLiteral("setBody ") + marked}));
+    QCOMPARE(w.view->calls,
+             (QStringList{QStringLiteral("body"), QStringLiteral("setBody ") + marked, QStringLiteral("numberMarks")}));
     QCOMPARE(items(w), errors);
     static const QRegularExpression walk(QStringLiteral("^检测时间:[0-9]+ 秒 [0-9]{1,3} 毫秒$"));
     static const QRegularExpression whole(QStringLiteral("^创建 HTML 和计算以及显示时间:[0-9]+ 秒 [0-9]{1,3} 毫秒$"));
@@ -979,26 +990,26 @@ void WindowTest::check()
 void WindowTest::doubleClickFramesAndRestores()
 {
     Window w;
-    w.find<QListWidget>(QStringLiteral("ListBox1"))->addItems({"a", "b", "c", "no mark"});
+    addEntries(w.find<QListWidget>(QStringLiteral("ListBox1")), {"a", "b", "c", "no mark"});
     // Element 0 has inline border and background values of its own.
     const Styles own0{{"borderLeftStyle", "dashed"}, {"borderLeftColor", "blue"}, {"borderLeftWidth", "3px"},
                       {"backgroundColor", "yellow"}};
     w.view->fonts = {own0, {}, {}};
 
     // The first frame restores nothing: look up, scroll, save, frame.
-    QCOMPARE(doubleClick(w, 0), (QStringList{"font 0", "scroll 0"} + saves(0) + writes(0, framed())));
+    QCOMPARE(doubleClick(w, 0), (QStringList{"mark 0", "scroll 0"} + saves(0) + writes(0, framed())));
     QCOMPARE(w.view->fonts[0], framed());
 
     // Entry 1 after entry 0: element 0 gets all 13 of its values back first.
     QCOMPARE(doubleClick(w, 1),
-             (writes(0, own0) + QStringList{"font 1", "scroll 1", "release 0"} + saves(1) + writes(1, framed())));
+             (writes(0, own0) + QStringList{"mark 1", "scroll 1", "release 0"} + saves(1) + writes(1, framed())));
     QCOMPARE(w.view->fonts[0], own0);
     QCOMPARE(w.view->fonts[1], framed());
 
     // The same entry again: restored before it is saved again, so what is
     // kept for it is still what it had before its first frame.
     QCOMPARE(doubleClick(w, 1),
-             (writes(1, {}) + QStringList{"font 1", "scroll 1", "release 1"} + saves(1) + writes(1, framed())));
+             (writes(1, {}) + QStringList{"mark 1", "scroll 1", "release 1"} + saves(1) + writes(1, framed())));
     QCOMPARE(w.view->fonts[1], framed());
     (void)doubleClick(w, 2);
     QCOMPARE(w.view->fonts[1], Styles{});  // no values of its own, so no frame remains
@@ -1007,7 +1018,7 @@ void WindowTest::doubleClickFramesAndRestores()
     // element has its values back, and nothing more happens, no error box.
     QStringList calls;
     const QStringList seen = answerModals([&] { calls = doubleClick(w, 3); }, cancel);
-    QCOMPARE(calls, (writes(2, {}) + QStringList{"font 3"}));
+    QCOMPARE(calls, (writes(2, {}) + QStringList{"mark 3"}));
     QCOMPARE(seen, QStringList{});
     QCOMPARE(w.view->fonts[2], Styles{});
     // The element is still held, so the next double-click writes the same
@@ -1020,8 +1031,8 @@ void WindowTest::doubleClickFramesAndRestores()
     w.view->calls.clear();
     runCommand(w.action(QStringLiteral("C1")));
     QCOMPARE(w.view->calls.value(0), QStringLiteral("release 0"));
-    w.find<QListWidget>(QStringLiteral("ListBox1"))->addItems({"a", "b"});
-    QCOMPARE(doubleClick(w, 1).mid(0, 2), (QStringList{"font 1", "scroll 1"}));
+    addEntries(w.find<QListWidget>(QStringLiteral("ListBox1")), {"a", "b"});
+    QCOMPARE(doubleClick(w, 1).mid(0, 2), (QStringList{"mark 1", "scroll 1"}));
 }
 
 void WindowTest::doubleClickWithNothingToFrame_data()
@@ -1038,11 +1049,11 @@ void WindowTest::doubleClickWithNothingToFrame()
     QFETCH(int, row);
     Window w;
     auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
-    list->addItems({"a"});
+    addEntries(list, {"a"});
     w.view->fonts = {{}, {}};
     (void)doubleClick(w, 0);  // something framed, so a restore would show
     list->clear();
-    list->addItems(entries);
+    addEntries(list, entries);
     QCOMPARE(doubleClick(w, row), QStringList{});
     QCOMPARE(w.view->fonts[0], framed());
 }
@@ -1051,15 +1062,15 @@ void WindowTest::framedElementEndsWithTheWindow()
 {
     {
         Window first;
-        first.find<QListWidget>(QStringLiteral("ListBox1"))->addItems({"a"});
+        addEntries(first.find<QListWidget>(QStringLiteral("ListBox1")), {"a"});
         first.view->fonts = {{}};
         (void)doubleClick(first, 0);
     }
     // A later window holds no element of the first one's page.
     Window second;
-    second.find<QListWidget>(QStringLiteral("ListBox1"))->addItems({"a"});
+    addEntries(second.find<QListWidget>(QStringLiteral("ListBox1")), {"a"});
     second.view->fonts = {{}};
-    QCOMPARE(doubleClick(second, 0).mid(0, 2), (QStringList{"font 0", "scroll 0"}));
+    QCOMPARE(doubleClick(second, 0).mid(0, 2), (QStringList{"mark 0", "scroll 0"}));
 }
 
 void WindowTest::open_data()
@@ -1103,7 +1114,7 @@ void WindowTest::open()
                                                         : pageFolder + QStringLiteral("/temp.html");
     QVERIFY(writeFile(w.frm->FileName, "old page") || trouble == u"page folder missing");
     w.frm->SourceName = previous;
-    w.find<QListWidget>(QStringLiteral("ListBox1"))->addItems({"a"});
+    addEntries(w.find<QListWidget>(QStringLiteral("ListBox1")), {"a"});
     w.view->fonts = {{}};
     (void)doubleClick(w, 0);
     QStringList panels;
@@ -1331,7 +1342,7 @@ void WindowTest::pageCommandsWaitForAPendingLoad()
     w.view->body = QStringLiteral("<font color=red>ཀཀ</font>");
     w.view->fonts = {{}};
     auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
-    list->addItems({QStringLiteral("ཀཀ")});
+    addEntries(list, {QStringLiteral("ཀཀ")});
     list->setCurrentRow(0);
     w.view->loadsPending = true;
     w.view->navigate(QStringLiteral("file:///page.html"));
@@ -1372,7 +1383,7 @@ void WindowTest::doubleClickBelowTheEntries()
     w.action(QStringLiteral("N14"))->trigger();
     w.view->fonts = {{}, {}};
     auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
-    list->addItems({QStringLiteral("ཀཀ"), QStringLiteral("ཨཨ")});
+    addEntries(list, {QStringLiteral("ཀཀ"), QStringLiteral("ཨཨ")});
     const QRect last = list->visualItemRect(list->item(1));
     const QPoint below(last.center().x(), last.bottom() + 20);
     QVERIFY(!list->indexAt(below).isValid());
@@ -1389,12 +1400,12 @@ void WindowTest::doubleClickBelowTheEntries()
     list->setCurrentRow(1);
     w.view->calls.clear();
     doubleClickAt(below);
-    QVERIFY2(w.view->calls.contains(QStringLiteral("font 1")), qPrintable(w.view->calls.join(u'|')));
+    QVERIFY2(w.view->calls.contains(QStringLiteral("mark 1")), qPrintable(w.view->calls.join(u'|')));
 
     // On an entry the double-click acts once, not twice.
     w.view->calls.clear();
     doubleClickAt(last.center());
-    QCOMPARE(w.view->calls.count(QStringLiteral("font 1")), 1);
+    QCOMPARE(w.view->calls.count(QStringLiteral("mark 1")), 1);
 
     list->clearSelection();
     w.view->calls.clear();
@@ -1562,7 +1573,7 @@ void WindowTest::fontChange()
     Window w;
     w.frm->FileName = dir.filePath(pageWritable ? QStringLiteral("temp.html") : QStringLiteral("gone/temp.html"));
     QVERIFY(writeFile(w.frm->FileName, "old page") || !pageWritable);
-    w.find<QListWidget>(QStringLiteral("ListBox1"))->addItems({QStringLiteral(u"བོདད")});
+    addEntries(w.find<QListWidget>(QStringLiteral("ListBox1")), {QStringLiteral(u"བོདད")});
     const QString body = QStringLiteral(u"<font color=\"red\">བོདད</font>་ཀ<br>ཁ<BR>");
     w.view->body = body;
     w.view->calls.clear();

@@ -47,6 +47,7 @@ struct Place {
 
 // Finds a place on the page, blocked or not, as a node and an offset.
 const QString placeScript = QStringLiteral(R"(
+document.addEventListener('mouseup', () => window.__testClicked = true, true);
 window.__testPlace = (line, offset) => {
     const breaks = document.body.getElementsByTagName('br');
     let node = document.body.firstChild;
@@ -105,9 +106,10 @@ void BlocksTest::initTestCase()
 {
     lines = blockedText();
     original = lines.join(QChar(u'\n')) + QChar(u'\n');
+    // One after the other: a window loads its first page as it is made.
     blocked = std::make_unique<Page>();
-    whole = std::make_unique<Page>();
     QVERIFY(blocked->w.start());
+    whole = std::make_unique<Page>();
     QVERIFY(whole->w.start());
     QVERIFY(open());
 }
@@ -139,7 +141,11 @@ bool BlocksTest::focus(Page& page)
     if (page.w.eval(QStringLiteral("String(document.hasFocus())")) == u"true")
         return true;
     page.w.frm->activateWindow();
-    return QTest::qWaitForWindowActive(page.w.frm.get()) && page.w.focusPage();
+    page.w.view->runScript(QStringLiteral("window.__testClicked = false;"));
+    // The click must have placed its caret before the test selects.
+    return QTest::qWaitForWindowActive(page.w.frm.get()) && page.w.focusPage() &&
+           QTest::qWaitFor([&] { return page.w.eval(QStringLiteral("String(window.__testClicked)")) == u"true"; },
+                           loadWaitMs);
 }
 
 // Selects from one place to another, or from one place down by lines with
@@ -216,6 +222,8 @@ QString BlocksTest::tryEdit(Place from, Place to, int downs, Key key)
         if (!press(page, key))
             return QStringLiteral("the key changed nothing on the %1 page").arg(i ? "whole" : "blocked");
         caret[i] = caretLine(page);
+        if (qEnvironmentVariableIsSet("QUILLEM_BLOCK_EDIT_DUMP"))
+            qDebug().noquote() << page.w.view->bodyInnerHtml().split(QStringLiteral("<br>")).mid(from.line - 2, 5).join(QStringLiteral("|\n"));
         cut[i] = QGuiApplication::clipboard()->text();
         page.w.command(QStringLiteral("S1"));
         saved[i] = readFile(page.file);
@@ -276,7 +284,7 @@ void BlocksTest::editsAsOnAWholePage_data()
     QTest::newRow("start of a line to the end of one in the next block, Delete") << 13 << 0 << 16 << 1000 << 0
                                                                                   << int(Key::Delete);
     QTest::newRow("start of a line to the middle of one in the next block, Delete")
-        << 13 << 0 << 16 << 5 << 0 << int(Key::Delete);
+        << 13 << 0 << 16 << 8 << 0 << int(Key::Delete);
     QTest::newRow("start of a line to the start of one in the next block, Backspace")
         << 29 << 0 << 33 << 0 << 0 << int(Key::Backspace);
     QTest::newRow("over three blocks, Enter") << 13 << 3 << 40 << 4 << 0 << int(Key::Enter);
@@ -310,8 +318,11 @@ void BlocksTest::randomEditsAsOnAWholePage()
         switch (random.bounded(3)) {
         case 0:
             return 0;
-        case 1:
-            return size / 2;
+        case 1: {
+            // Where a syllable ends: a caret never splits a letter's marks.
+            const int middle = int(lines[line].indexOf(QChar(u'་'), size / 2));
+            return middle < 0 ? size : middle + 1;
+        }
         default:
             return size;
         }

@@ -143,15 +143,15 @@ const QString editingRules = QStringLiteral(R"(
         const br = leafBeside(startNode, startOffset, true);
         if (isBreak(br))
             [startNode, startOffset] = [br.parentNode, indexOf(br)];
-        // Spaces before the start would end the line once the rest is gone,
-        // where the engine drops them: they are typed back too.
-        if (startNode.nodeType !== Node.TEXT_NODE && startOffset > 0 &&
+        // The spaces that end the line before then end the block, where the
+        // engine drops them: they are typed back too.
+        if (isBreak(br) && startNode.nodeType !== Node.TEXT_NODE && startOffset > 0 &&
             startNode.childNodes[startOffset - 1].nodeType === Node.TEXT_NODE) {
             startNode = startNode.childNodes[startOffset - 1];
             startOffset = startNode.length;
         }
         let spaces = '';
-        if (startNode.nodeType === Node.TEXT_NODE) {
+        if (isBreak(br) && startNode.nodeType === Node.TEXT_NODE) {
             spaces = /[ \u00A0]*$/.exec(startNode.data.slice(0, startOffset))[0];
             startOffset -= spaces.length;
         }

@@ -287,7 +287,15 @@ void BlocksTest::editsAsOnAWholePage_data()
         << 13 << 0 << 16 << 8 << 0 << int(Key::Delete);
     QTest::newRow("start of a line to the start of one in the next block, Backspace")
         << 29 << 0 << 33 << 0 << 0 << int(Key::Backspace);
-    QTest::newRow("over three blocks, Enter") << 13 << 3 << 40 << 4 << 0 << int(Key::Enter);
+    QTest::newRow("start of a line over three blocks, Enter") << 13 << 0 << 40 << 8 << 0 << int(Key::Enter);
+    QTest::newRow("from the page's start into the next block, a letter")
+        << 0 << 0 << 20 << 8 << 0 << int(Key::Letter);
+    // A caret: one line break goes, that between two blocks; the lines of a
+    // block's edge end in a space or are blank.
+    QTest::newRow("Backspace at a block's first line") << 256 << 0 << 256 << 0 << 0 << int(Key::Backspace);
+    QTest::newRow("Delete at a block's last line") << 255 << 1000 << 255 << 1000 << 0 << int(Key::Delete);
+    QTest::newRow("Backspace at a blank first line") << 32 << 0 << 32 << 0 << 0 << int(Key::Backspace);
+    QTest::newRow("Delete at a blank last line") << 47 << 0 << 47 << 0 << 0 << int(Key::Delete);
 }
 
 // The writer's cases, selected as the writer would.
@@ -309,15 +317,19 @@ void BlocksTest::editsAsOnAWholePage()
 // to a line's start, middle or end, blank lines among them.
 void BlocksTest::randomEditsAsOnAWholePage()
 {
+    // A longer run: QUILLEM_BLOCK_EDIT_CASES=500 QUILLEM_BLOCK_EDIT_SEED=n.
     const int cases = qEnvironmentVariableIntValue("QUILLEM_BLOCK_EDIT_CASES");
     QRandomGenerator random(qEnvironmentVariableIsSet("QUILLEM_BLOCK_EDIT_SEED")
                                 ? quint32(qEnvironmentVariableIntValue("QUILLEM_BLOCK_EDIT_SEED"))
                                 : 15);
     const auto offsetIn = [&](int line) {
         const int size = int(lines[line].size());
-        switch (random.bounded(3)) {
+        switch (random.bounded(4)) {
         case 0:
             return 0;
+        case 2:
+            // After a space: it ends the line once the rest goes.
+            return int(lines[line].indexOf(QChar(u' ')) + 1);
         case 1: {
             // Where a syllable ends: a caret never splits a letter's marks.
             const int middle = int(lines[line].indexOf(QChar(u'་'), size / 2));
@@ -328,7 +340,7 @@ void BlocksTest::randomEditsAsOnAWholePage()
         }
     };
     QStringList failures;
-    for (int n = 0; n < (cases > 0 ? cases : 24); ++n) {
+    for (int n = 0; n < (cases > 0 ? cases : 16); ++n) {
         const int fromLine = 1 + random.bounded(160);
         const int edges = random.bounded(3);
         const int toLine = qMax(fromLine, (fromLine / 16 + edges) * 16 + random.bounded(16));

@@ -20,6 +20,6 @@ for ((seed = first; seed < first + seeds; ++seed)); do
   echo "seed $seed, $cases cases"
   QUILLEM_BLOCK_EDIT_SEED=$seed QUILLEM_BLOCK_EDIT_CASES=$cases \
     "$build/tests/window/window_blocks_test" randomEditsAsOnAWholePage >"$scratch/out" 2>&1 || status=1
-  grep -a -e '^FAIL' -e '^Totals' -e ' on [0-9]*:[0-9]* to ' "$scratch/out" || true
+  grep -a -e '^FAIL' -e '^Totals' -e 'what()' -e ' on [0-9]*:[0-9]* to ' "$scratch/out" || true
 done
 exit $status

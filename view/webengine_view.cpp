@@ -141,19 +141,15 @@ const QString editingRules = QStringLiteral(R"(
         restOfLine.setEnd(lineEndNode, lineEndOffset);
         const rest = restOfLine.toString();
         const br = leafBeside(startNode, startOffset, true);
-        if (isBreak(br))
-            [startNode, startOffset] = [br.parentNode, indexOf(br)];
-        // The spaces that end the line before then end the block, where the
-        // engine drops them: they are typed back too.
-        if (isBreak(br) && startNode.nodeType !== Node.TEXT_NODE && startOffset > 0 &&
-            startNode.childNodes[startOffset - 1].nodeType === Node.TEXT_NODE) {
-            startNode = startNode.childNodes[startOffset - 1];
-            startOffset = startNode.length;
-        }
         let spaces = '';
-        if (isBreak(br) && startNode.nodeType === Node.TEXT_NODE) {
-            spaces = /[ \u00A0]*$/.exec(startNode.data.slice(0, startOffset))[0];
-            startOffset -= spaces.length;
+        if (isBreak(br)) {
+            [startNode, startOffset] = [br.parentNode, indexOf(br)];
+            // The spaces that end the line before would then end the block,
+            // where the engine drops them: they are typed back too.
+            const text = br.previousSibling;
+            spaces = text && text.nodeType === Node.TEXT_NODE ? /[ \u00A0]*$/.exec(text.data)[0] : '';
+            if (spaces)
+                [startNode, startOffset] = [text, text.length - spaces.length];
         }
         const selection = getSelection();
         selection.setBaseAndExtent(startNode, startOffset, lineEndNode, lineEndOffset);

@@ -94,6 +94,8 @@ private:
     QString text(Page& page);
     int caretLine(Page& page);
     // Runs one edit on both pages; empty when they agree and Undo restores.
+    QString edit(Place from, Place to, int downs, Key key);
+    // The same, saying which edit failed, and opening the text again then.
     QString tryEdit(Place from, Place to, int downs, Key key);
 
     QStringList lines;
@@ -208,7 +210,7 @@ int BlocksTest::caretLine(Page& page)
     return QString::fromStdU16String(UnblockBody(before.toStdU16String())).count(QStringLiteral("<br>"));
 }
 
-QString BlocksTest::tryEdit(Place from, Place to, int downs, Key key)
+QString BlocksTest::edit(Place from, Place to, int downs, Key key)
 {
     QByteArray saved[2];
     QString cut[2];
@@ -251,19 +253,29 @@ QString BlocksTest::tryEdit(Place from, Place to, int downs, Key key)
         if (!QTest::qWaitFor([&] { return text(page) == original; }, 2000))
             failure += QStringLiteral("Undo leaves the %1 page changed; ").arg(i ? "whole" : "blocked");
     }
-    if (!failure.isEmpty()) {
-        failure = QStringLiteral("%1 on %2:%3 to %4:%5 (+%6 Shift+Down): ")
-                      .arg(keyName(key))
-                      .arg(from.line)
-                      .arg(from.offset)
-                      .arg(to.line)
-                      .arg(to.offset)
-                      .arg(downs) +
-                  failure;
-        // The next case starts from the original page.
-        if (!open())
-            failure += QStringLiteral("cannot open again");
+    return failure;
+}
+
+QString BlocksTest::tryEdit(Place from, Place to, int downs, Key key)
+{
+    QString failure;
+    try {
+        failure = edit(from, to, downs, key);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
     }
+    if (failure.isEmpty())
+        return failure;
+    failure.prepend(QStringLiteral("%1 on %2:%3 to %4:%5 (+%6 Shift+Down): ")
+                        .arg(keyName(key))
+                        .arg(from.line)
+                        .arg(from.offset)
+                        .arg(to.line)
+                        .arg(to.offset)
+                        .arg(downs));
+    // The next case starts from the original page.
+    if (!open())
+        failure += QStringLiteral("; cannot open again");
     return failure;
 }
 

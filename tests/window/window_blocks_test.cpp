@@ -304,8 +304,12 @@ void BlocksTest::editsAsOnAWholePage_data()
         << 0 << 0 << 20 << 8 << 0 << int(Key::Letter);
     // A caret: one line break goes, that between two blocks; the lines of a
     // block's edge end in a space or are blank.
-    QTest::newRow("Backspace at a block's first line") << 256 << 0 << 256 << 0 << 0 << int(Key::Backspace);
-    QTest::newRow("Delete at a block's last line") << 255 << 1000 << 255 << 1000 << 0 << int(Key::Delete);
+    QTest::newRow("Backspace at a block's first line") << 160 << 0 << 160 << 0 << 0 << int(Key::Backspace);
+    QTest::newRow("Delete at a block's last line") << 159 << 1000 << 159 << 1000 << 0 << int(Key::Delete);
+    QTest::newRow("Backspace at a blank first line after a space") << 256 << 0 << 256 << 0 << 0
+                                                                    << int(Key::Backspace);
+    QTest::newRow("Delete at the end of a block's last line, after a space")
+        << 255 << 1000 << 255 << 1000 << 0 << int(Key::Delete);
     QTest::newRow("Backspace at a blank first line") << 32 << 0 << 32 << 0 << 0 << int(Key::Backspace);
     QTest::newRow("Delete at a blank last line") << 47 << 0 << 47 << 0 << 0 << int(Key::Delete);
 }

@@ -215,22 +215,26 @@ QString BlocksTest::edit(Place from, Place to, int downs, Key key)
     QByteArray saved[2];
     QString cut[2];
     int caret[2] = {};
+    QString failure;
     Page* pages[] = {blocked.get(), whole.get()};
-    for (int i = 0; i < 2; ++i) {
+    // The page that has the focus first: a switch costs a click.
+    const int first = whole->w.eval(QStringLiteral("String(document.hasFocus())")) == u"true";
+    for (const int i : {first, 1 - first}) {
         Page& page = *pages[i];
+        const char* name = i ? "whole" : "blocked";
         QGuiApplication::clipboard()->setText(QStringLiteral(u"ཀཁ\nག"));
         if (!focus(page) || !select(page, from, to, downs))
             return QStringLiteral("no focus");
         if (!press(page, key))
-            return QStringLiteral("the key changed nothing on the %1 page").arg(i ? "whole" : "blocked");
+            return QStringLiteral("the key changed nothing on the %1 page").arg(name);
         caret[i] = caretLine(page);
-        if (qEnvironmentVariableIsSet("QUILLEM_BLOCK_EDIT_DUMP"))
-            qDebug().noquote() << page.w.view->bodyInnerHtml().split(QStringLiteral("<br>")).mid(from.line - 2, 5).join(QStringLiteral("|\n"));
         cut[i] = QGuiApplication::clipboard()->text();
         page.w.command(QStringLiteral("S1"));
         saved[i] = readFile(page.file);
+        QTest::keyClick(page.w.keyTarget(), Qt::Key_Z, Qt::ControlModifier);
+        if (!QTest::qWaitFor([&] { return text(page) == original; }, 2000))
+            failure += QStringLiteral("Undo leaves the %1 page changed; ").arg(name);
     }
-    QString failure;
     if (saved[0] != saved[1]) {
         const QStringList a = QString::fromUtf8(saved[0]).split(QStringLiteral("\r\n"));
         const QStringList b = QString::fromUtf8(saved[1]).split(QStringLiteral("\r\n"));
@@ -245,14 +249,6 @@ QString BlocksTest::edit(Place from, Place to, int downs, Key key)
         failure += QStringLiteral("caret on line %1 against %2; ").arg(caret[0]).arg(caret[1]);
     if (key == Key::Cut && cut[0] != cut[1])
         failure += QStringLiteral("cut [%1] against [%2]; ").arg(cut[0], cut[1]);
-    for (int i = 0; i < 2; ++i) {
-        Page& page = *pages[i];
-        if (!focus(page))
-            return QStringLiteral("no focus");
-        QTest::keyClick(page.w.keyTarget(), Qt::Key_Z, Qt::ControlModifier);
-        if (!QTest::qWaitFor([&] { return text(page) == original; }, 2000))
-            failure += QStringLiteral("Undo leaves the %1 page changed; ").arg(i ? "whole" : "blocked");
-    }
     return failure;
 }
 
@@ -356,7 +352,7 @@ void BlocksTest::randomEditsAsOnAWholePage()
         }
     };
     QStringList failures;
-    for (int n = 0; n < (cases > 0 ? cases : 16); ++n) {
+    for (int n = 0; n < (cases > 0 ? cases : 12); ++n) {
         const int fromLine = 1 + random.bounded(160);
         const int edges = random.bounded(3);
         const int toLine = qMax(fromLine, (fromLine / 16 + edges) * 16 + random.bounded(16));

@@ -174,6 +174,36 @@ const QString editingRules = QStringLiteral(R"(
         replaceOverBlocks(span, insert);
         return true;
     };
+    // Over blocks the text is typed line by line: one step for Undo with the
+    // rest of the edit.
+    const paste = text => {
+        const typeLines = () => text.split(/\r\n|\r|\n/).forEach((line, i) => {
+            if (i)
+                document.execCommand('insertLineBreak');
+            if (line)
+                document.execCommand('insertText', false, line);
+        });
+        if (!replaceSelection('insertFromPaste', typeLines))
+            insertPlain(text);
+    };
+    // The window's editing commands run as document commands, which the
+    // engine carries out without a beforeinput event: Cut, Delete and Paste
+    // over blocks are done here.
+    window.__quillemCommand = (command, text) => {
+        if (command === 'paste') {
+            paste(text);
+            return;
+        }
+        const span = (command === 'cut' || command === 'forwardDelete') &&
+                     spanOverBlocks(command === 'cut' ? 'deleteByCut' : 'deleteContentForward');
+        if (!span) {
+            document.execCommand(command);
+            return;
+        }
+        if (command === 'cut')
+            document.execCommand('copy');
+        replaceOverBlocks(span, () => {});
+    };
     document.addEventListener('keydown', function (event) {
         if (!editable(event) || event.isComposing)
             return;
@@ -191,16 +221,7 @@ const QString editingRules = QStringLiteral(R"(
         if (!editable(event))
             return;
         event.preventDefault();
-        const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
-        // Typed line by line over blocks: one step for Undo with the rest.
-        const typeLines = () => text.split(/\r\n|\r|\n/).forEach((line, i) => {
-            if (i)
-                document.execCommand('insertLineBreak');
-            if (line)
-                document.execCommand('insertText', false, line);
-        });
-        if (!replaceSelection('insertFromPaste', typeLines))
-            insertPlain(text);
+        paste(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
     }, true);
     document.addEventListener('beforeinput', function (event) {
         if (event.inputType.startsWith('format')) {
@@ -659,12 +680,22 @@ void WebEngineView::execCommand(const QString& name)
     if (name.compare(QLatin1StringView("Paste"), Qt::CaseInsensitive) == 0) {
         // The page's own paste would insert the clipboard's mark-up; and a
         // document command cannot run another one from its paste event.
-        runScript(withArgs({QGuiApplication::clipboard()->text()}, insertPlainText + QStringLiteral("insertPlain(args[0]);")));
+        runScript(withArgs({QGuiApplication::clipboard()->text()},
+                           insertPlainText + QStringLiteral("if (window.__quillemCommand)\n"
+                                                            "    __quillemCommand('paste', args[0]);\n"
+                                                            "else\n"
+                                                            "    insertPlain(args[0]);")));
         return;
     }
     for (const auto& c : commands) {
         if (name.compare(c.name, Qt::CaseInsensitive) == 0) {
-            runScript(withArgs({QString(c.command)}, QStringLiteral("document.execCommand(args[0]);")));
+            // The view's rules carry out those that need them (absent where
+            // the rules did not run).
+            runScript(withArgs({QString(c.command)},
+                               QStringLiteral("if (window.__quillemCommand)\n"
+                                              "    __quillemCommand(args[0]);\n"
+                                              "else\n"
+                                              "    document.execCommand(args[0]);")));
             return;
         }
     }

@@ -31,11 +31,13 @@ QStringList blockedText()
     return lines;
 }
 
-enum class Key { Delete, Backspace, Enter, Letter, Cut, Paste };
+// Keys, and the window's commands for the same edits.
+enum class Key { Delete, Backspace, Enter, Letter, Cut, Paste, CutCommand, DeleteCommand, PasteCommand };
 
 const char* keyName(Key key)
 {
-    static const char* names[] = {"Delete", "Backspace", "Enter", "a letter", "Ctrl+X", "Ctrl+V"};
+    static const char* names[] = {"Delete", "Backspace", "Enter", "a letter", "Ctrl+X", "Ctrl+V",
+                                  "Cut (menu)", "Delete (menu)", "Paste (menu)"};
     return names[static_cast<int>(key)];
 }
 
@@ -189,6 +191,15 @@ bool BlocksTest::press(Page& page, Key key)
     case Key::Paste:
         QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
         break;
+    case Key::CutCommand:
+        page.w.run(QStringLiteral("X1"));
+        break;
+    case Key::DeleteCommand:
+        page.w.run(QStringLiteral("D1"));
+        break;
+    case Key::PasteCommand:
+        page.w.run(QStringLiteral("N11"));
+        break;
     }
     return QTest::qWaitFor([&] { return page.w.view->edited(); }, loadWaitMs);
 }
@@ -247,7 +258,7 @@ QString BlocksTest::edit(Place from, Place to, int downs, Key key)
     }
     if (caret[0] != caret[1])
         failure += QStringLiteral("caret on line %1 against %2; ").arg(caret[0]).arg(caret[1]);
-    if (key == Key::Cut && cut[0] != cut[1])
+    if ((key == Key::Cut || key == Key::CutCommand) && cut[0] != cut[1])
         failure += QStringLiteral("cut [%1] against [%2]; ").arg(cut[0], cut[1]);
     return failure;
 }
@@ -284,8 +295,9 @@ void BlocksTest::editsAsOnAWholePage_data()
     QTest::addColumn<int>("downs");
     QTest::addColumn<int>("key");
     // Lines counted from 0 here: the second block starts at line 16.
-    const int keys[] = {int(Key::Delete), int(Key::Backspace), int(Key::Enter), int(Key::Letter), int(Key::Cut),
-                        int(Key::Paste)};
+    const int keys[] = {int(Key::Delete),     int(Key::Backspace),     int(Key::Enter),
+                        int(Key::Letter),     int(Key::Cut),           int(Key::Paste),
+                        int(Key::CutCommand), int(Key::DeleteCommand), int(Key::PasteCommand)};
     for (const int key : keys)
         QTest::addRow("start of a line, Shift+Down into the next block, %s", keyName(Key(key)))
             << 13 << 0 << 13 << 0 << 4 << key;
@@ -360,9 +372,9 @@ void BlocksTest::randomEditsAsOnAWholePage()
         Place to{toLine, offsetIn(toLine)};
         if (to.line == from.line && to.offset < from.offset)
             std::swap(from, to);
-        Key key = Key(random.bounded(6));
+        Key key = Key(random.bounded(9));
         // Cutting nothing changes nothing.
-        if (key == Key::Cut && from.line == to.line && from.offset == to.offset)
+        if ((key == Key::Cut || key == Key::CutCommand) && from.line == to.line && from.offset == to.offset)
             key = Key::Delete;
         const QString failure = tryEdit(from, to, 0, key);
         if (!failure.isEmpty())

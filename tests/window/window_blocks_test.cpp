@@ -70,7 +70,7 @@ window.__testPlace = (line, offset) => {
 };
 )");
 
-// A page's window, its file and what it was last seen to hold.
+// A window and the file its page is saved to.
 struct Page {
     Pipeline w;
     QString file;
@@ -91,7 +91,7 @@ private:
     // Opens the text in both windows; the whole one has its blocks taken off.
     bool open();
     bool focus(Page& page);
-    bool select(Page& page, Place from, Place to, int downs);
+    void select(Page& page, Place from, Place to, int downs);
     bool press(Page& page, Key key);
     QString text(Page& page);
     int caretLine(Page& page);
@@ -154,7 +154,7 @@ bool BlocksTest::focus(Page& page)
 
 // Selects from one place to another, or from one place down by lines with
 // Shift+Down as the writer would.
-bool BlocksTest::select(Page& page, Place from, Place to, int downs)
+void BlocksTest::select(Page& page, Place from, Place to, int downs)
 {
     page.w.view->runScript(QStringLiteral("const [a, ao] = __testPlace(%1, %2), [b, bo] = __testPlace(%3, %4);"
                                           "window.__quillemLayOutAround(a, 3);"
@@ -165,7 +165,6 @@ bool BlocksTest::select(Page& page, Place from, Place to, int downs)
                                .arg(to.offset));
     for (int i = 0; i < downs; ++i)
         QTest::keyClick(page.w.keyTarget(), Qt::Key_Down, Qt::ShiftModifier);
-    return true;
 }
 
 bool BlocksTest::press(Page& page, Key key)
@@ -234,8 +233,9 @@ QString BlocksTest::edit(Place from, Place to, int downs, Key key)
         Page& page = *pages[i];
         const char* name = i ? "whole" : "blocked";
         QGuiApplication::clipboard()->setText(QStringLiteral(u"ཀཁ\nག"));
-        if (!focus(page) || !select(page, from, to, downs))
+        if (!focus(page))
             return QStringLiteral("no focus");
+        select(page, from, to, downs);
         if (!press(page, key))
             return QStringLiteral("the key changed nothing on the %1 page").arg(name);
         caret[i] = caretLine(page);
@@ -351,14 +351,14 @@ void BlocksTest::randomEditsAsOnAWholePage()
         switch (random.bounded(4)) {
         case 0:
             return 0;
-        case 2:
-            // After a space: it ends the line once the rest goes.
-            return int(lines[line].indexOf(QChar(u' ')) + 1);
         case 1: {
             // Where a syllable ends: a caret never splits a letter's marks.
             const int middle = int(lines[line].indexOf(QChar(u'་'), size / 2));
             return middle < 0 ? size : middle + 1;
         }
+        case 2:
+            // After a space: it ends the line once the rest goes.
+            return int(lines[line].indexOf(QChar(u' ')) + 1);
         default:
             return size;
         }

@@ -231,20 +231,24 @@ QString BlocksTest::edit(Place from, Place to, int downs, Key key)
     const int first = whole->w.eval(QStringLiteral("String(document.hasFocus())")) == u"true";
     for (const int i : {first, 1 - first}) {
         Page& page = *pages[i];
-        const char* name = i ? "whole" : "blocked";
-        QGuiApplication::clipboard()->setText(QStringLiteral(u"ཀཁ\nག"));
-        if (!focus(page))
-            return QStringLiteral("no focus");
-        select(page, from, to, downs);
-        if (!press(page, key))
-            return QStringLiteral("the key changed nothing on the %1 page").arg(name);
-        caret[i] = caretLine(page);
-        cut[i] = QGuiApplication::clipboard()->text();
-        page.w.command(QStringLiteral("S1"));
-        saved[i] = readFile(page.file);
-        QTest::keyClick(page.w.keyTarget(), Qt::Key_Z, Qt::ControlModifier);
-        if (!QTest::qWaitFor([&] { return text(page) == original; }, 2000))
-            failure += QStringLiteral("Undo leaves the %1 page changed; ").arg(name);
+        const QString name = QString::fromLatin1(i ? "whole" : "blocked");
+        try {
+            QGuiApplication::clipboard()->setText(QStringLiteral(u"ཀཁ\nག"));
+            if (!focus(page))
+                return QStringLiteral("no focus on the %1 page").arg(name);
+            select(page, from, to, downs);
+            if (!press(page, key))
+                return QStringLiteral("the key changed nothing on the %1 page").arg(name);
+            caret[i] = caretLine(page);
+            cut[i] = QGuiApplication::clipboard()->text();
+            page.w.command(QStringLiteral("S1"));
+            saved[i] = readFile(page.file);
+            QTest::keyClick(page.w.keyTarget(), Qt::Key_Z, Qt::ControlModifier);
+            if (!QTest::qWaitFor([&] { return text(page) == original; }, 2000))
+                failure += QStringLiteral("Undo leaves the %1 page changed; ").arg(name);
+        } catch (const std::exception& error) {
+            return QStringLiteral("the %1 page: %2").arg(name, QString::fromUtf8(error.what()));
+        }
     }
     if (saved[0] != saved[1]) {
         const QStringList a = QString::fromUtf8(saved[0]).split(QStringLiteral("\r\n"));

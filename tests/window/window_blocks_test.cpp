@@ -322,6 +322,9 @@ void BlocksTest::editsAsOnAWholePage_data()
                                                                     << int(Key::Backspace);
     QTest::newRow("Delete at the end of a block's last line, after a space")
         << 255 << 1000 << 255 << 1000 << 0 << int(Key::Delete);
+    // The engine puts the pasted lines after the block, before the next.
+    QTest::newRow("two lines pasted at a block's end, before a blank line")
+        << 127 << 1000 << 127 << 1000 << 0 << int(Key::Paste);
     QTest::newRow("Backspace at a blank first line") << 32 << 0 << 32 << 0 << 0 << int(Key::Backspace);
     QTest::newRow("Delete at a blank last line") << 47 << 0 << 47 << 0 << 0 << int(Key::Delete);
 }

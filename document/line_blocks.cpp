@@ -51,13 +51,13 @@ std::u16string BlockBody(std::u16string_view Body) {
 }
 
 std::u16string UnblockBody(std::u16string_view Body) {
-    // A break added where a block without one ended; dropped again when
-    // nothing follows it.
+    // A break added where a block starts or ends after a line without one;
+    // dropped again when nothing follows it.
     std::size_t addedBreakAt = std::u16string::npos;
-    std::u16string out = UnwrapElements(Body, u"div", IsBlockStart, [&addedBreakAt](std::u16string& unwrapped) {
-        if (unwrapped.empty() || EndsWithBreak(unwrapped)) return;
-        addedBreakAt = unwrapped.size();
-        unwrapped.append(u"<br>");
+    std::u16string out = UnwrapElements(Body, u"div", IsBlockStart, [&addedBreakAt](std::u16string& sofar) {
+        if (sofar.empty() || EndsWithBreak(sofar)) return;
+        addedBreakAt = sofar.size();
+        sofar.append(u"<br>");
     });
     if (addedBreakAt != std::u16string::npos && addedBreakAt + 4 == out.size()) out.erase(addedBreakAt);
     return out;

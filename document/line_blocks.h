@@ -20,7 +20,8 @@ std::u16string BlockBody(std::u16string_view Body);
 
 // Body without its blocks, as the engine writes them back: each block's tags
 // go, and a block whose lines do not end in "<br>" (an edit took it away)
-// gets one where the block ended, since the page shows a new line there.
+// gets one where the block ended, as does text that an edit left between two
+// blocks where the next one starts, since the page shows a new line there.
 // Everything else is copied as it is.
 std::u16string UnblockBody(std::u16string_view Body);
 

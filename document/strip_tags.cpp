@@ -23,7 +23,7 @@ bool StartsWithNoCase(std::u16string_view Text, std::u16string_view Lower) noexc
 
 std::u16string UnwrapElements(std::u16string_view Body, std::u16string_view Name,
                               const std::function<bool(std::u16string_view StartTag)>& IsTarget,
-                              const std::function<void(std::u16string& Out)>& OnUnwrapped) {
+                              const std::function<void(std::u16string& Out)>& OnEdge) {
     std::u16string out;
     out.reserve(Body.size());
     // For each open element of that name, whether it is a target.
@@ -49,13 +49,16 @@ std::u16string UnwrapElements(std::u16string_view Body, std::u16string_view Name
         if (tag.size() > Name.size() + 1 && StartsWithNoCase(tag.substr(1), Name) && EndsTagName(tag, Name.size() + 1)) {
             const bool target = IsTarget(tag);
             open.push_back(target);
-            if (target) continue;
+            if (target) {
+                if (OnEdge) OnEdge(out);
+                continue;
+            }
         } else if (!open.empty() && StartsWithNoCase(tag, u"</") && StartsWithNoCase(tag.substr(2), Name) &&
                    EndsTagName(tag, Name.size() + 2)) {
             const bool target = open.back();
             open.pop_back();
             if (target) {
-                if (OnUnwrapped) OnUnwrapped(out);
+                if (OnEdge) OnEdge(out);
                 continue;
             }
         }

@@ -22,11 +22,11 @@ bool StartsWithNoCase(std::u16string_view Text, std::u16string_view Lower) noexc
 // content kept: every element named Name (lower case) whose start tag
 // IsTarget accepts. Elements of that name are followed through their nesting,
 // so each end tag goes with its own start tag; comments are copied whole, as
-// is everything else. OnUnwrapped, when given, runs where each target's end
-// tag stood, with the output so far.
+// is everything else. OnEdge, when given, runs where each target's start tag
+// and end tag stood, with the output so far.
 std::u16string UnwrapElements(std::u16string_view Body, std::u16string_view Name,
                               const std::function<bool(std::u16string_view StartTag)>& IsTarget,
-                              const std::function<void(std::u16string& Out)>& OnUnwrapped = {});
+                              const std::function<void(std::u16string& Out)>& OnEdge = {});
 
 // Removes every tag from Text in one forward pass. A tag runs from a "<" to
 // the first ">" after it, or to the end of Text when none follows; nothing

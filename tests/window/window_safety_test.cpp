@@ -320,7 +320,10 @@ void WindowSafetyTest::editsAcrossTheBlocksOfALargePage()
     QTRY_VERIFY_WITH_TIMEOUT(w.view->edited(), loadWaitMs);
     QStringList joined = lines;
     joined[15] += joined.takeAt(16);
-    QVERIFY(w.eval(QStringLiteral("document.body.innerText")).contains(joined[15] + QChar(u'\n') + joined[16]));
+    // The page's lines, not its innerText, which leaves out the blocks out
+    // of view: the caret, and the view with it, stays on the joined line.
+    QVERIFY(QString::fromStdU16String(UnblockBody(w.view->bodyInnerHtml().toStdU16String()))
+                .contains(joined[15] + QStringLiteral("<br>") + joined[16]));
     w.command(QStringLiteral("S1"));
     QVERIFY(readFile(source) == savedText(joined.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 

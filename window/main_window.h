@@ -167,9 +167,9 @@ private:
     void setupActions();
     void setupToolBar();
     void setupStatusBar();
+    void setupErrorList();
     void setupFonts();
     void setupDialogs();
-    void setupErrorList();
     void setupGeometry();
 
     std::unique_ptr<Ui::TfrmMain> ui;

@@ -179,6 +179,33 @@
     </message>
 </context>
 <context>
+    <name>quillem::ErrorList</name>
+    <message>
+        <source>错字共有：%1个字</source>
+        <translation>Misspellings: %1</translation>
+    </message>
+    <message>
+        <source>（已不在文本中）</source>
+        <translation>(no longer marked in the text)</translation>
+    </message>
+    <message>
+        <source>(无建议)</source>
+        <translation>(no suggestions)</translation>
+    </message>
+    <message>
+        <source>全部替换</source>
+        <translation>Replace all</translation>
+    </message>
+    <message>
+        <source>全部忽略</source>
+        <translation>Ignore all</translation>
+    </message>
+    <message>
+        <source>添加到词典</source>
+        <translation>Add to dictionary</translation>
+    </message>
+</context>
+<context>
     <name>quillem::PersonalDictionaryDialog</name>
     <message>
         <source>个人词典</source>
@@ -300,10 +327,6 @@
         <translation>HTML, check and display time: %1 s %2 ms</translation>
     </message>
     <message>
-        <source>错字共有：%1个字</source>
-        <translation>Misspellings: %1</translation>
-    </message>
-    <message>
         <source>提示信息</source>
         <translation>Notice</translation>
     </message>
@@ -318,32 +341,12 @@
 Do you want to replace it?</translation>
     </message>
     <message>
-        <source>(无建议)</source>
-        <translation>(no suggestions)</translation>
-    </message>
-    <message>
-        <source>全部替换</source>
-        <translation>Replace all</translation>
-    </message>
-    <message>
-        <source>全部忽略</source>
-        <translation>Ignore all</translation>
-    </message>
-    <message>
-        <source>添加到词典</source>
-        <translation>Add to dictionary</translation>
-    </message>
-    <message>
         <source>个人词典“%1”是 UTF-16 文本，不是 UTF-8。为免损坏其中的内容，程序不会改动这个文件；现在添加的词只在本次运行中有效。</source>
         <translation>The personal dictionary “%1” is UTF-16 text, not UTF-8. So as not to damage what it holds, Quillem will not change this file; words you add now count for this run only.</translation>
     </message>
     <message>
         <source>个人词典“%1”中有不是 UTF-8 的内容。为免损坏其中的内容，程序不会改动这个文件；现在添加的词只在本次运行中有效。</source>
         <translation>The personal dictionary “%1” holds text that is not UTF-8. So as not to damage what it holds, Quillem will not change this file; words you add now count for this run only.</translation>
-    </message>
-    <message>
-        <source>（已不在文本中）</source>
-        <translation>(no longer marked in the text)</translation>
     </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 #include "document/text_file.h"
 #include "view/html_view.h"
 #include "window/error_box.h"
+#include "window/error_list.h"
 #include "window/personal_dictionary_dialog.h"
 #include "window/splitter_bar.h"
 
@@ -191,6 +192,7 @@ TfrmMain::TfrmMain(const HtmlViewFactory& makeView, QWidget* parent)
     setupActions();
     setupToolBar();
     setupStatusBar();
+    setupErrorList();
     setupFonts();
     setupDialogs();
     setupGeometry();
@@ -261,15 +263,6 @@ void TfrmMain::setupView(const HtmlViewFactory& makeView)
     connect(WebBrowser1.get(), &HtmlView::documentComplete, this,
             guarded(&TfrmMain::WebBrowser1DocumentComplete));
     connect(WebBrowser1.get(), &HtmlView::contextMenuRequested, this, &TfrmMain::WebBrowser1ContextPopup);
-    // An edit took a mark away or brought one back. The list is made again
-    // before each use of it anyway, so a page that cannot answer just now
-    // is no error here.
-    connect(WebBrowser1.get(), &HtmlView::marksChanged, this, [this] {
-        try {
-            syncErrorList();
-        } catch (const ViewError&) {
-        }
-    });
     connect(WebBrowser1.get(), &HtmlView::filesDropped, this, [this](const QStringList& paths) {
         OpenFile(paths.constFirst());
     });
@@ -382,6 +375,22 @@ void TfrmMain::setupStatusBar()
     }
     ui->StatusBar1->setContentsMargins(3, 3, 3, 3);
     ui->StatusBar1->addWidget(row, 1);
+}
+
+void TfrmMain::setupErrorList()
+{
+    m_errors = std::make_unique<ErrorList>(*WebBrowser1, *ui->ListBox1, *m_panels[3]);
+    // The marks' menus report the writer's choice; the commands run here,
+    // where the frame and the dictionaries are.
+    connect(m_errors.get(), &ErrorList::replaceChosen, this,
+            [this](int id, const QString& text) { RunCommand(this, [&] { ReplaceMark(id, text); }); });
+    connect(m_errors.get(), &ErrorList::replaceAllChosen, this, [this](const QString& marked, const QString& text) {
+        RunCommand(this, [&] { ReplaceAll(marked, text); });
+    });
+    connect(m_errors.get(), &ErrorList::ignoreChosen, this,
+            [this](const QString& marked) { RunCommand(this, [&] { IgnoreAll(marked); }); });
+    connect(m_errors.get(), &ErrorList::addChosen, this,
+            [this](const QString& marked) { RunCommand(this, [&] { AddToDictionary(marked); }); });
 }
 
 void TfrmMain::setupFonts()
@@ -567,7 +576,7 @@ void TfrmMain::openText(const QString& Path)
     TextToHtml(Path);
     // Only a file that has become the page may be saved over later.
     SourceName = Path;
-    m_checkMarks = false;
+    m_errors->marksRemoved();
     m_modified = false;
     navigateToPage();
 }
@@ -601,24 +610,12 @@ void TfrmMain::C1Click()
     // The page first: if it cannot take the marks, the list and the status
     // bar still describe the page as it is.
     WebBrowser1->setBodyInnerHtml(toQString(BlockBody(result.Body)));
-    m_checkMarks = true;
-    // Entry i is the mark numbered i: the marks are numbered in the order
-    // the walk listed them.
-    WebBrowser1->numberMarks();
-
-    m_checkErrors.clear();
-    m_checkErrors.reserve(static_cast<qsizetype>(result.Errors.size()));
-    for (const std::u16string& run : result.Errors)
-        m_checkErrors << toQString(run);
-    ui->ListBox1->clear();
-    for (qsizetype id = 0; id < m_checkErrors.size(); ++id)
-        ui->ListBox1->addItem(newEntry(static_cast<int>(id)));
+    m_errors->showCheck(result.Errors);
     // Whole sentences, so that a translation may order its words freely.
     m_panels[0]->setText(toQString(CheckTimeText(result.WalkMilliseconds,
                                                  tr("检测时间:%1 秒 %2 毫秒").toStdU16String())));
     m_panels[1]->setText(toQString(TotalTimeText(TickDifference(started, TickCount()),
                                                  tr("创建 HTML 和计算以及显示时间:%1 秒 %2 毫秒").toStdU16String())));
-    showErrorCount();
 }
 
 void TfrmMain::ListBox1DblClick()
@@ -626,7 +623,7 @@ void TfrmMain::ListBox1DblClick()
     const QList<QListWidgetItem*> selected = ui->ListBox1->selectedItems();
     if (ui->ListBox1->count() == 0 || selected.isEmpty())
         return;
-    const int id = entryId(selected.constFirst());
+    const int id = ErrorList::entryId(selected.constFirst());
     waitForPage();
     if (CurrentElement)
         RemoveStyle();
@@ -635,7 +632,7 @@ void TfrmMain::ListBox1DblClick()
     // back, and the list is brought in step.
     const std::optional<ElementHandle> element = WebBrowser1->markElement(id);
     if (!element) {
-        syncErrorList();
+        m_errors->sync();
         return;
     }
     WebBrowser1->scrollIntoView(*element);
@@ -675,7 +672,7 @@ void TfrmMain::saveTo(const QString& Target)
 {
     waitForPage();
     const std::u16string body = UnblockBody(WebBrowser1->bodyInnerHtml().toStdU16String());
-    SaveBody(m_checkMarks ? RemoveCheckMarks(body) : body, toPath(Target));
+    SaveBody(m_errors->marksShown() ? RemoveCheckMarks(body) : body, toPath(Target));
     m_modified = false;
     WebBrowser1->clearEdited();
 }
@@ -720,7 +717,7 @@ void TfrmMain::N16Click()
     WriteFileReplacing(toPath(FileName), FontChangePage(body.toStdU16String(), headerSize(ViewFont),
                                                         ViewFont.family().toStdU16String()));
     // The rebuilt page has neither the marks nor the memory of the edits.
-    m_checkMarks = false;
+    m_errors->marksRemoved();
     m_modified = m_modified || edited;
     navigateToPage();
 }
@@ -734,7 +731,7 @@ void TfrmMain::N18Click()
 {
     execPageCommand(QStringLiteral("UNDO"));
     // Undo may bring back a mark that a correction took away.
-    syncErrorList();
+    m_errors->sync();
 }
 
 void TfrmMain::ToolButton11Click()
@@ -771,7 +768,7 @@ void TfrmMain::N5Click()
 {
     waitForPage();
     WebBrowser1->setBodyInnerHtml(QString());
-    m_checkMarks = false;
+    m_errors->marksRemoved();
     m_modified = true;
 }
 
@@ -781,7 +778,7 @@ void TfrmMain::R1Click()
     const QString body = WebBrowser1->bodyInnerHtml();
     WebBrowser1->setBodyInnerHtml(
         toQString(BlockBody(StripTags(UnblockBody(body.toStdU16String()), false))));
-    m_checkMarks = false;
+    m_errors->marksRemoved();
 }
 
 void TfrmMain::N14Click()
@@ -802,122 +799,6 @@ void TfrmMain::N9Click()
     showInformation(this, aboutText());
 }
 
-int TfrmMain::entryId(const QListWidgetItem* item)
-{
-    return item->data(Qt::UserRole).toInt();
-}
-
-QListWidgetItem* TfrmMain::newEntry(int id) const
-{
-    auto* item = new QListWidgetItem(m_checkErrors.value(id));
-    item->setData(Qt::UserRole, id);
-    return item;
-}
-
-void TfrmMain::syncErrorList()
-{
-    if (!m_checkMarks)
-        return;
-    // A report of the page may come while the list is being made (each call
-    // into the page waits in an event loop): then it is made once more.
-    if (m_syncing) {
-        m_syncAgain = true;
-        return;
-    }
-    struct Syncing {
-        bool& flag;
-        ~Syncing() { flag = false; }
-    } syncing{m_syncing = true};
-    do {
-        m_syncAgain = false;
-        // Both in ascending order: one entry or a few come or go at a time,
-        // and the list of a large page holds thousands.
-        const QList<int> gone = WebBrowser1->goneMarks();
-        auto nextGone = gone.cbegin();
-        int row = 0;
-        for (int id = 0; id < m_checkErrors.size(); ++id) {
-            while (nextGone != gone.cend() && *nextGone < id)
-                ++nextGone;
-            const bool live = nextGone == gone.cend() || *nextGone != id;
-            while (row < ui->ListBox1->count() && entryId(ui->ListBox1->item(row)) < id)
-                delete ui->ListBox1->takeItem(row);
-            const bool listed = row < ui->ListBox1->count() && entryId(ui->ListBox1->item(row)) == id;
-            if (listed && !live)
-                delete ui->ListBox1->takeItem(row);
-            else if (listed)
-                ++row;
-            else if (live)
-                ui->ListBox1->insertItem(row++, newEntry(id));
-        }
-        while (ui->ListBox1->count() > row)
-            delete ui->ListBox1->takeItem(row);
-    } while (m_syncAgain);
-    showErrorCount();
-}
-
-void TfrmMain::dropEntries(const QString& marked)
-{
-    for (QListWidgetItem* item : ui->ListBox1->findItems(marked, Qt::MatchExactly))
-        delete item;
-    showErrorCount();
-}
-
-void TfrmMain::showErrorCount()
-{
-    m_panels[3]->setText(toQString(ErrorCountText(static_cast<std::size_t>(ui->ListBox1->count()),
-                                                  tr("错字共有：%1个字").toStdU16String())));
-}
-
-std::unique_ptr<QMenu> TfrmMain::MarkMenu(const CheckMark& mark, bool withReplaceAll)
-{
-    auto menu = std::make_unique<QMenu>(this);
-    menu->setObjectName(QStringLiteral("MarkMenu"));
-    // An entry kept while the marks are gone (after Cancel red marks or a
-    // font change) has nothing to replace; ignoring and adding still work.
-    if (mark.id < 0) {
-        menu->addAction(tr("（已不在文本中）"))->setEnabled(false);
-        addIgnoreActions(*menu, mark.text);
-        return menu;
-    }
-    const std::vector<std::u16string> found =
-        Suggestions->Suggest(mark.text.toStdU16String(), mark.before.toStdU16String(), mark.after.toStdU16String(), 5);
-    QStringList suggestions;
-    for (const std::u16string& syllable : found)
-        suggestions << toQString(syllable);
-    if (suggestions.isEmpty())
-        menu->addAction(tr("(无建议)"))->setEnabled(false);
-    // Tibetan in the menu's own size is too small to tell one stack from
-    // another: the suggestions take the list's Tibetan font, a little smaller.
-    QFont bold(QStringLiteral("Microsoft Himalaya"));
-    bold.setPixelSize(24);
-    bold.setBold(true);
-    for (const QString& suggestion : suggestions) {
-        QAction* replace = menu->addAction(suggestion);
-        replace->setFont(bold);
-        connect(replace, &QAction::triggered, this,
-                [this, id = mark.id, suggestion] { RunCommand(this, [&] { ReplaceMark(id, suggestion); }); });
-    }
-    if (withReplaceAll && !suggestions.isEmpty()) {
-        QMenu* all = menu->addMenu(tr("全部替换"));
-        all->setObjectName(QStringLiteral("ReplaceAllMenu"));
-        for (const QString& suggestion : suggestions)
-            connect(all->addAction(suggestion), &QAction::triggered, this,
-                    [this, marked = mark.text, suggestion] { RunCommand(this, [&] { ReplaceAll(marked, suggestion); }); });
-    }
-    menu->addSeparator();
-    addIgnoreActions(*menu, mark.text);
-    return menu;
-}
-
-void TfrmMain::addIgnoreActions(QMenu& menu, const QString& marked)
-{
-    connect(menu.addAction(tr("全部忽略")), &QAction::triggered, this,
-            [this, marked] { RunCommand(this, [&] { IgnoreAll(marked); }); });
-    QAction* add = menu.addAction(tr("添加到词典"));
-    add->setEnabled(IsDictionarySyllable(marked.toStdU16String()));
-    connect(add, &QAction::triggered, this, [this, marked] { RunCommand(this, [&] { AddToDictionary(marked); }); });
-}
-
 void TfrmMain::WebBrowser1ContextPopup(const QPoint& point)
 {
     std::optional<CheckMark> mark;
@@ -931,7 +812,7 @@ void TfrmMain::WebBrowser1ContextPopup(const QPoint& point)
         return;
     std::unique_ptr<QMenu> menu;
     if (mark) {
-        menu = MarkMenu(*mark, false);
+        menu = m_errors->MarkMenu(*mark, false, *Suggestions, this);
         menu->addSeparator();
         menu->addActions({ui->X1, ui->C2, ui->N11});
     } else {
@@ -952,22 +833,18 @@ void TfrmMain::ListBox1ContextPopup(const QPoint& point)
     if (!entry)
         return;
     ui->ListBox1->setCurrentItem(entry);
-    // After Cancel red marks or a font change the entry stands for no mark.
-    std::optional<CheckMark> shown = CheckMark{-1, entry->text(), {}, {}};
+    std::optional<CheckMark> shown;
     bool answered = false;
     RunCommand(this, [&] {
-        if (m_checkMarks) {
+        if (m_errors->marksShown())
             waitForPage();
-            shown = WebBrowser1->mark(entryId(entry));
-            // An edit has taken its syllable away: the entry goes, no menu.
-            if (!shown)
-                syncErrorList();
-        }
+        shown = m_errors->markOf(*entry);
         answered = true;
     });
+    // An entry whose syllable an edit has taken away has gone: no menu.
     if (!answered || !shown)
         return;
-    std::unique_ptr<QMenu> menu = MarkMenu(*shown, true);
+    std::unique_ptr<QMenu> menu = m_errors->MarkMenu(*shown, true, *Suggestions, this);
     menu->exec(ui->ListBox1->viewport()->mapToGlobal(point));
 }
 
@@ -983,27 +860,20 @@ void TfrmMain::unframeForChange()
 void TfrmMain::ReplaceMark(int id, const QString& text)
 {
     unframeForChange();
-    WebBrowser1->replaceMark(id, text);
-    syncErrorList();
+    m_errors->replace(id, text);
 }
 
 void TfrmMain::ReplaceAll(const QString& marked, const QString& text)
 {
     unframeForChange();
-    WebBrowser1->replaceMarks(marked, text);
-    syncErrorList();
+    m_errors->replaceAll(marked, text);
 }
 
 void TfrmMain::IgnoreAll(const QString& marked)
 {
     unframeForChange();
     Ignored.insert(marked.toStdU16String());
-    if (m_checkMarks) {
-        WebBrowser1->unmark(marked);
-        syncErrorList();
-    } else {
-        dropEntries(marked);
-    }
+    m_errors->ignore(marked);
 }
 
 void TfrmMain::AddToDictionary(const QString& marked)
@@ -1044,7 +914,7 @@ void TfrmMain::N21Click()
     SaveModelOnlySetting(modelOnly);
     Suggestions = MakeSuggester(modelOnly);
     // Marks on the page follow the choice at once.
-    if (m_checkMarks)
+    if (m_errors->marksShown())
         C1Click();
 }
 

@@ -18,8 +18,6 @@
 class QFileDialog;
 class QFontDialog;
 class QLabel;
-class QListWidgetItem;
-class QMenu;
 
 namespace Ui {
 class TfrmMain;
@@ -28,9 +26,9 @@ class TfrmMain;
 namespace quillem {
 
 class CommonUtil;
+class ErrorList;
 class HtmlView;
 class Suggester;
-struct CheckMark;
 
 // Makes the page view whose widget becomes WebBrowser1; the widget is to be
 // created as a child of parent. Tests pass a fake, the program the engine.
@@ -101,12 +99,9 @@ public:
     // first about unsaved edits). For a file named at start or dropped.
     void OpenFile(const QString& Path);
 
-    // The corrections of one red mark, as the context menus show them: up to
-    // five suggestions, then ignore all and add to dictionary. withReplaceAll
-    // adds a submenu that replaces every marked occurrence.
-    std::unique_ptr<QMenu> MarkMenu(const CheckMark& mark, bool withReplaceAll);
-    // Each keeps the list, the marks and the count in step. Throw ViewError
-    // or DocumentError.
+    // The commands of the red marks' menus (see ErrorList::MarkMenu). Each
+    // keeps the list, the marks and the count in step. Throw ViewError or
+    // DocumentError.
     void ReplaceMark(int id, const QString& text);
     void ReplaceAll(const QString& marked, const QString& text);
     void IgnoreAll(const QString& marked);
@@ -147,16 +142,6 @@ private:
     void saveTo(const QString& Target);
     // Reads the text file at Path into the page; the caller has asked.
     void openText(const QString& Path);
-    // Each entry keeps the number of its mark (see HtmlView::numberMarks).
-    static int entryId(const QListWidgetItem* item);
-    QListWidgetItem* newEntry(int id) const;
-    // While the page holds the check's marks: the error list and its count
-    // again from the marks that hold their syllable. Throws ViewError.
-    void syncErrorList();
-    // Takes out the entries of a syllable, while the page holds no marks.
-    void dropEntries(const QString& marked);
-    void addIgnoreActions(QMenu& menu, const QString& marked);
-    void showErrorCount();
     // True when the text has changed since it was last loaded or saved.
     bool textModified();
     // Before the page is dropped: asks whether to save a changed text, and
@@ -182,6 +167,7 @@ private:
     void setupActions();
     void setupToolBar();
     void setupStatusBar();
+    void setupErrorList();
     void setupFonts();
     void setupDialogs();
     void setupGeometry();
@@ -189,12 +175,8 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     std::unique_ptr<HtmlView> WebBrowser1;
     std::array<QLabel*, 4> m_panels{};
-    // The page holds the check's red marks, which are not part of the text.
-    bool m_checkMarks = false;
-    // The syllables the last check listed, by mark number.
-    QStringList m_checkErrors;
-    bool m_syncing = false;
-    bool m_syncAgain = false;
+    // ListBox1's entries and the page's red marks they stand for.
+    std::unique_ptr<ErrorList> m_errors;
     // The text changed by the program's own commands (Clear), or by edits to
     // a page that has since been rebuilt.
     bool m_modified = false;

@@ -1,0 +1,206 @@
+#include "window/error_list.h"
+
+#include "checker/suggester.h"
+#include "document/personal_dictionary.h"
+#include "document/status_text.h"
+#include "view/html_view.h"
+#include "window/error_box.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+
+namespace quillem {
+
+namespace {
+
+QString toQString(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ErrorList::ErrorList(HtmlView& view, QListWidget& list, QLabel& count, QObject* parent)
+    : QObject(parent), m_view(view), m_list(list), m_count(count)
+{
+    // An edit took a mark away or brought one back. The list is made again
+    // before each use of it anyway, so a page that cannot answer just now
+    // is no error here.
+    connect(&m_view, &HtmlView::marksChanged, this, [this] {
+        try {
+            sync();
+        } catch (const ViewError&) {
+        }
+    });
+}
+
+void ErrorList::showCheck(const std::vector<std::u16string>& errors)
+{
+    m_marksShown = true;
+    // Entry i is the mark numbered i: the marks are numbered in the order
+    // the walk listed them.
+    m_view.numberMarks();
+
+    m_checkErrors.clear();
+    m_checkErrors.reserve(static_cast<qsizetype>(errors.size()));
+    for (const std::u16string& run : errors)
+        m_checkErrors << toQString(run);
+    m_list.clear();
+    for (qsizetype id = 0; id < m_checkErrors.size(); ++id)
+        m_list.addItem(newEntry(static_cast<int>(id)));
+    showCount();
+}
+
+int ErrorList::entryId(const QListWidgetItem* item)
+{
+    return item->data(Qt::UserRole).toInt();
+}
+
+QListWidgetItem* ErrorList::newEntry(int id) const
+{
+    auto* item = new QListWidgetItem(m_checkErrors.value(id));
+    item->setData(Qt::UserRole, id);
+    return item;
+}
+
+std::optional<CheckMark> ErrorList::markOf(const QListWidgetItem& entry)
+{
+    // After Cancel red marks or a font change the entry stands for no mark.
+    if (!m_marksShown)
+        return CheckMark{-1, entry.text(), {}, {}};
+    std::optional<CheckMark> mark = m_view.mark(entryId(&entry));
+    // An edit has taken its syllable away: the entry goes.
+    if (!mark)
+        sync();
+    return mark;
+}
+
+void ErrorList::sync()
+{
+    if (!m_marksShown)
+        return;
+    // A report of the page may come while the list is being made (each call
+    // into the page waits in an event loop): then it is made once more.
+    if (m_syncing) {
+        m_syncAgain = true;
+        return;
+    }
+    struct Syncing {
+        bool& flag;
+        ~Syncing() { flag = false; }
+    } syncing{m_syncing = true};
+    do {
+        m_syncAgain = false;
+        // Both in ascending order: one entry or a few come or go at a time,
+        // and the list of a large page holds thousands.
+        const QList<int> gone = m_view.goneMarks();
+        auto nextGone = gone.cbegin();
+        int row = 0;
+        for (int id = 0; id < m_checkErrors.size(); ++id) {
+            while (nextGone != gone.cend() && *nextGone < id)
+                ++nextGone;
+            const bool live = nextGone == gone.cend() || *nextGone != id;
+            while (row < m_list.count() && entryId(m_list.item(row)) < id)
+                delete m_list.takeItem(row);
+            const bool listed = row < m_list.count() && entryId(m_list.item(row)) == id;
+            if (listed && !live)
+                delete m_list.takeItem(row);
+            else if (listed)
+                ++row;
+            else if (live)
+                m_list.insertItem(row++, newEntry(id));
+        }
+        while (m_list.count() > row)
+            delete m_list.takeItem(row);
+    } while (m_syncAgain);
+    showCount();
+}
+
+void ErrorList::replace(int id, const QString& text)
+{
+    m_view.replaceMark(id, text);
+    sync();
+}
+
+void ErrorList::replaceAll(const QString& marked, const QString& text)
+{
+    m_view.replaceMarks(marked, text);
+    sync();
+}
+
+void ErrorList::ignore(const QString& marked)
+{
+    if (m_marksShown) {
+        m_view.unmark(marked);
+        sync();
+    } else {
+        dropEntries(marked);
+    }
+}
+
+void ErrorList::dropEntries(const QString& marked)
+{
+    for (QListWidgetItem* item : m_list.findItems(marked, Qt::MatchExactly))
+        delete item;
+    showCount();
+}
+
+void ErrorList::showCount()
+{
+    m_count.setText(toQString(ErrorCountText(static_cast<std::size_t>(m_list.count()),
+                                             tr("错字共有：%1个字").toStdU16String())));
+}
+
+std::unique_ptr<QMenu> ErrorList::MarkMenu(const CheckMark& mark, bool withReplaceAll,
+                                           const Suggester& suggestions, QWidget* parent)
+{
+    auto menu = std::make_unique<QMenu>(parent);
+    menu->setObjectName(QStringLiteral("MarkMenu"));
+    // An entry kept while the marks are gone (after Cancel red marks or a
+    // font change) has nothing to replace; ignoring and adding still work.
+    if (mark.id < 0) {
+        menu->addAction(tr("（已不在文本中）"))->setEnabled(false);
+        addIgnoreActions(*menu, mark.text);
+        return menu;
+    }
+    const std::vector<std::u16string> found = suggestions.Suggest(
+        mark.text.toStdU16String(), mark.before.toStdU16String(), mark.after.toStdU16String(), 5);
+    QStringList corrections;
+    for (const std::u16string& syllable : found)
+        corrections << toQString(syllable);
+    if (corrections.isEmpty())
+        menu->addAction(tr("(无建议)"))->setEnabled(false);
+    // Tibetan in the menu's own size is too small to tell one stack from
+    // another: the suggestions take the list's Tibetan font, a little smaller.
+    QFont bold(QStringLiteral("Microsoft Himalaya"));
+    bold.setPixelSize(24);
+    bold.setBold(true);
+    for (const QString& correction : corrections) {
+        QAction* replace = menu->addAction(correction);
+        replace->setFont(bold);
+        connect(replace, &QAction::triggered, this,
+                [this, id = mark.id, correction] { emit replaceChosen(id, correction); });
+    }
+    if (withReplaceAll && !corrections.isEmpty()) {
+        QMenu* all = menu->addMenu(tr("全部替换"));
+        all->setObjectName(QStringLiteral("ReplaceAllMenu"));
+        for (const QString& correction : corrections)
+            connect(all->addAction(correction), &QAction::triggered, this,
+                    [this, marked = mark.text, correction] { emit replaceAllChosen(marked, correction); });
+    }
+    menu->addSeparator();
+    addIgnoreActions(*menu, mark.text);
+    return menu;
+}
+
+void ErrorList::addIgnoreActions(QMenu& menu, const QString& marked)
+{
+    connect(menu.addAction(tr("全部忽略")), &QAction::triggered, this, [this, marked] { emit ignoreChosen(marked); });
+    QAction* add = menu.addAction(tr("添加到词典"));
+    add->setEnabled(IsDictionarySyllable(marked.toStdU16String()));
+    connect(add, &QAction::triggered, this, [this, marked] { emit addChosen(marked); });
+}
+
+}  // namespace quillem

@@ -1,0 +1,291 @@
+#include "checker/context_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace quillem {
+
+namespace {
+
+constexpr char16_t kTsheg = u'\u0F0B';
+
+std::uint64_t HashOf(std::u16string_view s) noexcept {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (char16_t unit : s) h = (h ^ unit) * 0x100000001b3u;
+    return h ^ (h >> 29);
+}
+
+// Pair counts come as bytes; decoded once.
+struct PairCodeTable {
+    float Counts[256];
+    PairCodeTable() {
+        for (int code = 0; code < 256; ++code) Counts[code] = static_cast<float>(std::exp2(code / 8.0));
+    }
+};
+const PairCodeTable kPairCounts;
+
+}  // namespace
+
+std::size_t EndingClass(std::u16string_view syllable) noexcept {
+    if (syllable.size() < 2) return 0;
+    const char16_t last = syllable.back();
+    return last >= 0x0F40 && last < 0x0F40 + ContextData::kClasses - 1 ? last - 0x0F40 + 1 : 0;
+}
+
+ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData& data) : FData(data), FWeights(weights) {
+    const std::size_t size = FData.Size();
+    std::size_t buckets = 1;
+    while (buckets < 2 * size + 2) buckets <<= 1;
+    FHash.assign(buckets, 0);
+    FClass.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::u16string_view s = FData.Syllable(i);
+        FClass[i] = static_cast<std::uint8_t>(EndingClass(s));
+        for (std::size_t b = HashOf(s) & (buckets - 1);; b = (b + 1) & (buckets - 1))
+            if (FHash[b] == 0) {
+                FHash[b] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+    }
+    const double modern = std::clamp(FWeights.Modern, 0.0, 1.0);
+    FLambda[0] = 1 - modern;
+    FLambda[1] = modern;
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+        const ContextData::Corpus& corpus = FData.Corpora[k];
+        FCorpusTotal[k] = static_cast<double>(corpus.Total) + FWeights.Floor * static_cast<double>(size);
+        FClassTotals[k].assign(ContextData::kClasses, 0);
+        for (std::size_t c = 0; c + 1 < corpus.ClassStarts.size() && c < ContextData::kClasses; ++c)
+            for (std::uint32_t j = corpus.ClassStarts[c]; j < corpus.ClassStarts[c + 1]; ++j)
+                FClassTotals[k][c] += static_cast<float>(corpus.ClassCounts[j]);
+    }
+    // Each syllable's candidates with the channels weighed, best first, so
+    // that a search stops at the first that cannot win.
+    FCandidates.reserve(FData.Candidates.size());
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t begin = FData.CandidateStarts[i], end = FData.CandidateStarts[i + 1];
+        for (std::size_t j = begin; j < end; ++j) {
+            const auto channel = [](std::int16_t hundredths, double weight) {
+                return hundredths == ContextData::kNoChannel ? -1e9 : hundredths / 100.0 + weight;
+            };
+            const double best = std::max({channel(FData.Typing[j], FWeights.Typing), channel(FData.OcrLetters[j], FWeights.Ocr),
+                                          channel(FData.OcrTable[j], FWeights.Ocr)});
+            FCandidates.push_back({FData.Candidates[j], static_cast<float>(best)});
+        }
+        std::sort(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.Channel != b.Channel ? a.Channel > b.Channel : a.Id < b.Id; });
+    }
+}
+
+std::uint32_t ContextChecker::Find(std::u16string_view syllable) const noexcept {
+    if (syllable.empty() || FHash.empty()) return kUnknown;
+    const std::size_t mask = FHash.size() - 1;
+    for (std::size_t b = HashOf(syllable) & mask;; b = (b + 1) & mask) {
+        const std::uint32_t entry = FHash[b];
+        if (entry == 0) return kUnknown;
+        if (FData.Syllable(entry - 1) == syllable) return entry - 1;
+    }
+}
+
+double ContextChecker::Unigram(std::size_t k, std::uint32_t s) const noexcept {
+    return (FData.Corpora[k].Counts[s] + FWeights.Floor) / FCorpusTotal[k];
+}
+
+// log P(s | before) over both corpora: the pair, backed off to how s follows
+// syllables of before's ending, backed off to s's own count. before is
+// kUnknown for a syllable not in the data, and beforeClass is then all that
+// is known of it; a line's start has beforeClass past the classes.
+double ContextChecker::Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
+    double p = 0;
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+        const ContextData::Corpus& corpus = FData.Corpora[k];
+        const double single = Unigram(k, s);
+        double q = single;
+        if (beforeClass < ContextData::kClasses) {
+            const auto first = corpus.ClassSeconds.begin() + corpus.ClassStarts[beforeClass];
+            const auto last = corpus.ClassSeconds.begin() + corpus.ClassStarts[beforeClass + 1];
+            const auto at = std::lower_bound(first, last, s);
+            const double n = at != last && *at == s ? corpus.ClassCounts[static_cast<std::size_t>(at - corpus.ClassSeconds.begin())] : 0.0;
+            q = (n + FWeights.ClassPrior * single) / (FClassTotals[k][beforeClass] + FWeights.ClassPrior);
+        }
+        if (before != kUnknown) {
+            const auto first = corpus.PairSeconds.begin() + corpus.PairStarts[before];
+            const auto last = corpus.PairSeconds.begin() + corpus.PairStarts[before + 1];
+            const auto at = std::lower_bound(first, last, s);
+            const double n = at != last && *at == s ? kPairCounts.Counts[corpus.PairCodes[static_cast<std::size_t>(at - corpus.PairSeconds.begin())]] : 0.0;
+            q = (n + FWeights.PairPrior * q) / (corpus.Counts[before] + FWeights.PairPrior);
+        }
+        p += FLambda[k] * q;
+    }
+    return std::log(p);
+}
+
+// log P(after | s), as Left; after must be known.
+double ContextChecker::Right(std::uint32_t s, std::size_t sClass, std::uint32_t after) const noexcept {
+    return Left(s, sClass, after);
+}
+
+double ContextChecker::FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after) const noexcept {
+    double fit = Left(before, beforeClass, s);
+    if (after != kUnknown) fit += Right(s, FClass[s], after);
+    return fit;
+}
+
+double ContextChecker::Fit(std::u16string_view before, std::u16string_view s, std::u16string_view after) const {
+    const std::uint32_t id = Find(s);
+    if (id == kUnknown) return -1e9;
+    return FitIds(Find(before), before.empty() ? ContextData::kClasses : EndingClass(before), id, Find(after));
+}
+
+ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std::size_t i, std::size_t count,
+                                     const Skip& skip) const {
+    ContextFinding finding;
+    finding.Index = i;
+    const ContextSyllable& here = line[i];
+    if (!here.Accepted || count == 0) return finding;
+    const std::uint32_t s = Find(here.Text);
+    if (s == kUnknown) return finding;
+    const bool hasBefore = i > 0 && here.AfterTsheg;
+    const std::u16string_view beforeText = hasBefore ? line[i - 1].Text : std::u16string_view();
+    const std::uint32_t before = hasBefore ? Find(beforeText) : kUnknown;
+    const std::size_t beforeClass = hasBefore ? EndingClass(beforeText) : ContextData::kClasses;
+    const std::uint32_t after = i + 1 < line.size() && line[i + 1].AfterTsheg ? Find(line[i + 1].Text) : kUnknown;
+
+    const double own = FitIds(before, beforeClass, s, after) + FWeights.Kept;
+    struct Scored {
+        double Score;
+        std::uint32_t First, Second;  // Second is kUnknown for a single syllable
+    };
+    std::vector<Scored> scored;
+    double best = own;
+    const std::size_t begin = FData.CandidateStarts[s], end = FData.CandidateStarts[s + 1];
+    for (std::size_t j = begin; j < end; ++j) {
+        const Candidate& c = FCandidates[j];
+        // A candidate's fit is at most 0: past this one, none can win.
+        if (c.Channel - own < FWeights.Threshold) break;
+        const double score = c.Channel + FitIds(before, beforeClass, c.Id, after);
+        if (score > own) scored.push_back({score, c.Id, kUnknown});
+        best = std::max(best, score);
+    }
+    // Two syllables run together.
+    const std::u16string_view text = here.Text;
+    if (text.size() >= 2 && FWeights.MissingTsheg - own >= FWeights.Threshold)
+        for (std::size_t cut = 1; cut < text.size(); ++cut) {
+            const std::uint32_t a = Find(text.substr(0, cut));
+            const std::uint32_t b = a == kUnknown ? kUnknown : Find(text.substr(cut));
+            if (b == kUnknown || FData.Corpora[0].Counts[a] + FData.Corpora[1].Counts[a] == 0 ||
+                FData.Corpora[0].Counts[b] + FData.Corpora[1].Counts[b] == 0)
+                continue;
+            const double score = FWeights.MissingTsheg + Left(before, beforeClass, a) + FitIds(a, FClass[a], b, after);
+            if (score > own) scored.push_back({score, a, b});
+            best = std::max(best, score);
+        }
+    if (best - own < FWeights.Threshold || (skip && skip(here.Text))) return finding;
+    std::sort(scored.begin(), scored.end(), [](const Scored& x, const Scored& y) {
+        return x.Score != y.Score ? x.Score > y.Score : std::tie(x.First, x.Second) < std::tie(y.First, y.Second);
+    });
+    finding.Margin = best - own;
+    for (const Scored& c : scored) {
+        if (finding.Corrections.size() == count) break;
+        std::u16string correction(FData.Syllable(c.First));
+        if (c.Second != kUnknown) {
+            correction.push_back(kTsheg);
+            correction += FData.Syllable(c.Second);
+        }
+        finding.Corrections.push_back(std::move(correction));
+    }
+    return finding;
+}
+
+std::vector<ContextFinding> ContextChecker::Check(std::span<const ContextSyllable> line, std::size_t count,
+                                                  const Skip& skip) const {
+    std::vector<ContextFinding> findings;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (ContextFinding finding = Judge(line, i, count, skip); !finding.Corrections.empty())
+            findings.push_back(std::move(finding));
+    return findings;
+}
+
+std::vector<ContextChecker::Split> ContextChecker::Splits(std::u16string_view run, std::u16string_view beforeText,
+                                                          std::u16string_view afterText, std::size_t count) const {
+    std::vector<Split> splits;
+    if (run.size() < 2 || count == 0) return splits;
+    const std::uint32_t before = Find(beforeText);
+    const std::size_t beforeClass = beforeText.empty() ? ContextData::kClasses : EndingClass(beforeText);
+    const std::uint32_t after = Find(afterText);
+    const auto counted = [&](std::uint32_t id) {
+        return id != kUnknown && FData.Corpora[0].Counts[id] + FData.Corpora[1].Counts[id] != 0;
+    };
+    const auto add = [&](std::initializer_list<std::uint32_t> parts) {
+        double score = FWeights.MissingTsheg * static_cast<double>(parts.size() - 1);
+        std::uint32_t previous = before;
+        std::size_t previousClass = beforeClass;
+        std::u16string text;
+        for (std::uint32_t part : parts) {
+            score += Left(previous, previousClass, part);
+            if (!text.empty()) text.push_back(kTsheg);
+            text += FData.Syllable(part);
+            previous = part;
+            previousClass = FClass[part];
+        }
+        if (after != kUnknown) score += Right(previous, previousClass, after);
+        splits.push_back({std::move(text), score});
+    };
+    for (std::size_t cut = 1; cut < run.size(); ++cut) {
+        const std::uint32_t a = Find(run.substr(0, cut));
+        if (!counted(a)) continue;
+        const std::u16string_view rest = run.substr(cut);
+        if (const std::uint32_t b = Find(rest); counted(b)) add({a, b});
+        for (std::size_t cut2 = 1; cut2 < rest.size(); ++cut2) {
+            const std::uint32_t b = Find(rest.substr(0, cut2));
+            const std::uint32_t c = counted(b) ? Find(rest.substr(cut2)) : kUnknown;
+            if (counted(c)) add({a, b, c});
+        }
+    }
+    std::sort(splits.begin(), splits.end(),
+              [](const Split& x, const Split& y) { return x.Score != y.Score ? x.Score > y.Score : x.Text < y.Text; });
+    if (splits.size() > count) splits.resize(count);
+    return splits;
+}
+
+}  // namespace quillem
+
+namespace quillem {
+
+std::vector<ContextSyllable> ContextLine(std::u16string_view line, const std::function<bool(std::u16string_view)>& accepted) {
+    std::vector<ContextSyllable> syllables;
+    const auto isRun = [](char16_t unit) { return unit >= 0x0F40 && unit <= 0x0FBC; };
+    std::size_t gapStart = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        if (!isRun(line[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && isRun(line[end])) ++end;
+        const std::u16string_view run = line.substr(i, end - i);
+        const bool afterTsheg = !syllables.empty() && i - gapStart == 1 && line[gapStart] == kTsheg;
+        syllables.push_back({run, afterTsheg, accepted(run)});
+        gapStart = i = end;
+    }
+    return syllables;
+}
+
+std::vector<std::u16string> ContextChecker::Suggest(const Suggester& suggester, std::u16string_view run,
+                                                    std::u16string_view before, std::u16string_view after,
+                                                    std::size_t count) const {
+    std::vector<std::u16string> out = suggester.Suggest(run, before, after, count);
+    // A split goes before the first suggestion that fits worse, weighed as
+    // the context check weighs a typing slip.
+    std::size_t at = 0;
+    for (Split& split : Splits(run, before, after, 2)) {
+        while (at < out.size() && Fit(before, out[at], after) + TypingChannel(out[at], run) + FWeights.Typing >= split.Score) ++at;
+        if (at >= count) break;
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), std::move(split.Text));
+        ++at;
+    }
+    if (out.size() > count) out.resize(count);
+    return out;
+}
+
+}  // namespace quillem

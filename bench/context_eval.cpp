@@ -20,6 +20,7 @@
 // - Suggestions for typos that the model rejects, made as the real-word ones
 //   from the classical text and judged in their line: the intended syllable
 //   first, and among the first three.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -178,6 +179,25 @@ void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& 
                 Percent(rightReported, right), Percent(rightByContext, right));
 }
 
+// The margins of the syllables of clean text that the context check would
+// report at threshold 0, the others 0; sorted.
+std::vector<double> CleanMargins(const Tools& tools, const std::string& path, const std::string& part) {
+    std::vector<double> margins;
+    const std::vector<std::string> text = ReadLines(path);
+    for (std::size_t l = 0; l < text.size(); ++l) {
+        if (!InPart(l + 1, part)) continue;
+        const std::u16string line = DecodeUtf8(text[l]);
+        const auto syllables = tools.Line(line);
+        for (std::size_t i = 0; i < syllables.size(); ++i)
+            if (syllables[i].Accepted) {
+                const ContextFinding finding = tools.Context.Judge(syllables, i, 1);
+                margins.push_back(finding.Corrections.empty() ? 0.0 : finding.Margin);
+            }
+    }
+    std::sort(margins.begin(), margins.end());
+    return margins;
+}
+
 void EvaluateClean(const Tools& tools, const std::string& path, const std::string& part, const char* name, bool show) {
     const std::vector<std::string> text = ReadLines(path);
     std::size_t accepted = 0, rejected = 0, reported = 0;
@@ -248,7 +268,7 @@ std::u16string RandomEdit(std::u16string s, const std::vector<char16_t>& units, 
 // Typos made in lines of text: realWord keeps those that spell another
 // complete syllable, otherwise those that the model rejects.
 void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, const std::string& part, bool realWord,
-                   std::size_t items, std::uint64_t seed) {
+                   std::size_t items, std::uint64_t seed, bool show) {
     std::mt19937_64 random(seed);
     const std::vector<char16_t> units = ModelUnits();
     const SyllableAutomaton& automaton = BuiltInAutomaton();
@@ -280,6 +300,19 @@ void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, co
         syllables[i].Accepted = tools.Accepts(typo);
         const std::vector<std::u16string> report = tools.Report(syllables, i);
         found += !report.empty();
+        if (show && (report.empty() || report[0] != intended)) {
+            std::string out;
+            AppendUtf8(out, tools.Before(syllables, i));
+            out += " [";
+            AppendUtf8(out, typo);
+            out += " for ";
+            AppendUtf8(out, intended);
+            out += "] ";
+            AppendUtf8(out, tools.After(syllables, i));
+            out += " ==> ";
+            if (!report.empty()) AppendUtf8(out, report[0]);
+            std::printf("  %s%s\n", out.c_str(), tools.Context.Fit({}, typo, {}) < -1e8 ? " (never counted)" : "");
+        }
         first += !report.empty() && report[0] == intended;
         for (std::size_t k = 0; k < std::min<std::size_t>(3, report.size()); ++k) three += report[k] == intended;
     }
@@ -298,7 +331,7 @@ bool SetWeight(ContextWeights& w, const std::string& assignment) {
     const std::map<std::string, double*> fields = {
         {"Typing", &w.Typing},         {"Ocr", &w.Ocr},       {"Kept", &w.Kept},     {"MissingTsheg", &w.MissingTsheg},
         {"Modern", &w.Modern},         {"PairPrior", &w.PairPrior}, {"ClassPrior", &w.ClassPrior},
-        {"Floor", &w.Floor},           {"Threshold", &w.Threshold}};
+        {"Floor", &w.Floor}, {"Unigram", &w.Unigram},           {"Threshold", &w.Threshold}};
     const auto found = fields.find(name);
     if (found == fields.end()) return false;
     *found->second = value;
@@ -313,6 +346,7 @@ int main(int argc, char** argv) {
     std::size_t items = 4000;
     std::uint64_t seed = 1;
     bool show = false;
+    double budget = -1;  // per mille of clean syllables
     ContextWeights weights;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -331,6 +365,7 @@ int main(int argc, char** argv) {
         else if (arg == "--items") items = std::stoul(value());
         else if (arg == "--seed") seed = std::stoull(value());
         else if (arg == "--show") show = true;
+        else if (arg == "--calibrate") budget = std::stod(value());
         else if (arg == "--set") {
             if (!SetWeight(weights, value())) {
                 std::fprintf(stderr, "context_eval: unknown weight\n");
@@ -344,6 +379,21 @@ int main(int argc, char** argv) {
     }
     const CommonUtil model;
     const Suggester suggester;
+    if (budget >= 0) {
+        // The lowest threshold that keeps both clean texts within budget.
+        ContextWeights open = weights;
+        open.Threshold = 0;
+        const ContextChecker loose(open);
+        const Tools probe{model, suggester, loose};
+        double threshold = 0;
+        for (const std::string& path : {classical, modern}) {
+            const std::vector<double> margins = CleanMargins(probe, path, part);
+            const std::size_t allowed = static_cast<std::size_t>(budget / 1000 * static_cast<double>(margins.size()));
+            threshold = std::max(threshold, margins[margins.size() - 1 - allowed] + 1e-6);
+        }
+        weights.Threshold = threshold;
+        std::printf("Threshold for %.2f per mille: %.3f\n", budget, threshold);
+    }
     const ContextChecker context(weights);
     const Tools tools{model, suggester, context};
     if (only.empty() || only == "ocr") EvaluateOcr(tools, ocr, part);
@@ -351,7 +401,7 @@ int main(int argc, char** argv) {
         EvaluateClean(tools, classical, part, "classical", show);
         EvaluateClean(tools, modern, part, "modern", show);
     }
-    if (only.empty() || only == "typos") EvaluateTypos(tools, {classical, modern}, part, true, items, seed);
-    if (only.empty() || only == "suggest") EvaluateTypos(tools, {classical}, part, false, items, seed);
+    if (only.empty() || only == "typos") EvaluateTypos(tools, {classical, modern}, part, true, items, seed, show);
+    if (only.empty() || only == "suggest") EvaluateTypos(tools, {classical}, part, false, items, seed, show);
     return 0;
 }

@@ -27,12 +27,6 @@ const PairCodeTable kPairCounts;
 
 }  // namespace
 
-std::size_t EndingClass(std::u16string_view syllable) noexcept {
-    if (syllable.size() < 2) return 0;
-    const char16_t last = syllable.back();
-    return last >= 0x0F40 && last < 0x0F40 + ContextData::kClasses - 1 ? last - 0x0F40 + 1 : 0;
-}
-
 ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData& data) : FData(data), FWeights(weights) {
     const std::size_t size = FData.Size();
     std::size_t buckets = 1;
@@ -58,6 +52,20 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
         for (std::size_t c = 0; c + 1 < corpus.ClassStarts.size() && c < ContextData::kClasses; ++c)
             for (std::uint32_t j = corpus.ClassStarts[c]; j < corpus.ClassStarts[c + 1]; ++j)
                 FClassTotals[k][c] += static_cast<float>(corpus.ClassCounts[j]);
+    }
+    // How much less a syllable's own frequency counts than its fit with its
+    // neighbours: a rare syllable in a good place is seldom a slip.
+    FUnigramWeight.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        double p = 0;
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * Unigram(k, static_cast<std::uint32_t>(i));
+        FUnigramWeight[i] = static_cast<float>((FWeights.Unigram - 1) * std::log(p));
+        FMostBoost = std::max(FMostBoost, static_cast<double>(FUnigramWeight[i]));
+    }
+    {
+        double p = 0;
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * FWeights.Floor / FCorpusTotal[k];
+        FUnseenWeight = (FWeights.Unigram - 1) * std::log(p);
     }
     // Each syllable's candidates with the channels weighed, best first, so
     // that a search stops at the first that cannot win.
@@ -99,21 +107,28 @@ double ContextChecker::Left(std::uint32_t before, std::size_t beforeClass, std::
     double p = 0;
     for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
         const ContextData::Corpus& corpus = FData.Corpora[k];
-        const double single = Unigram(k, s);
+        const double single = s == kUnknown ? FWeights.Floor / FCorpusTotal[k] : Unigram(k, s);
         double q = single;
-        if (beforeClass < ContextData::kClasses) {
+        if (beforeClass < ContextData::kClasses && s == kUnknown) {
+            const double prior = FWeights.ClassPrior * (corpus.ClassStarts[beforeClass + 1] - corpus.ClassStarts[beforeClass] + 1);
+            q = prior * single / (FClassTotals[k][beforeClass] + prior);
+        } else if (beforeClass < ContextData::kClasses) {
             const auto first = corpus.ClassSeconds.begin() + corpus.ClassStarts[beforeClass];
             const auto last = corpus.ClassSeconds.begin() + corpus.ClassStarts[beforeClass + 1];
             const auto at = std::lower_bound(first, last, s);
             const double n = at != last && *at == s ? corpus.ClassCounts[static_cast<std::size_t>(at - corpus.ClassSeconds.begin())] : 0.0;
-            q = (n + FWeights.ClassPrior * single) / (FClassTotals[k][beforeClass] + FWeights.ClassPrior);
+            const double prior = FWeights.ClassPrior * (last - first + 1);
+            q = (n + prior * single) / (FClassTotals[k][beforeClass] + prior);
         }
         if (before != kUnknown) {
             const auto first = corpus.PairSeconds.begin() + corpus.PairStarts[before];
             const auto last = corpus.PairSeconds.begin() + corpus.PairStarts[before + 1];
             const auto at = std::lower_bound(first, last, s);
-            const double n = at != last && *at == s ? kPairCounts.Counts[corpus.PairCodes[static_cast<std::size_t>(at - corpus.PairSeconds.begin())]] : 0.0;
-            q = (n + FWeights.PairPrior * q) / (corpus.Counts[before] + FWeights.PairPrior);
+            const double n = s != kUnknown && at != last && *at == s ? kPairCounts.Counts[corpus.PairCodes[static_cast<std::size_t>(at - corpus.PairSeconds.begin())]] : 0.0;
+            // Witten-Bell: a syllable followed by many others leaves more to
+            // the ones not counted with it.
+            const double prior = FWeights.PairPrior * (last - first + 1);
+            q = (n + prior * q) / (corpus.Counts[before] + prior);
         }
         p += FLambda[k] * q;
     }
@@ -125,9 +140,10 @@ double ContextChecker::Right(std::uint32_t s, std::size_t sClass, std::uint32_t 
     return Left(s, sClass, after);
 }
 
-double ContextChecker::FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after) const noexcept {
-    double fit = Left(before, beforeClass, s);
-    if (after != kUnknown) fit += Right(s, FClass[s], after);
+double ContextChecker::FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
+                              std::size_t sClass) const noexcept {
+    double fit = Left(before, beforeClass, s) + (s == kUnknown ? FUnseenWeight : FUnigramWeight[s]);
+    if (after != kUnknown) fit += Right(s, s == kUnknown ? sClass : FClass[s], after);
     return fit;
 }
 
@@ -144,39 +160,50 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const ContextSyllable& here = line[i];
     if (!here.Accepted || count == 0) return finding;
     const std::uint32_t s = Find(here.Text);
-    if (s == kUnknown) return finding;
     const bool hasBefore = i > 0 && here.AfterTsheg;
     const std::u16string_view beforeText = hasBefore ? line[i - 1].Text : std::u16string_view();
     const std::uint32_t before = hasBefore ? Find(beforeText) : kUnknown;
     const std::size_t beforeClass = hasBefore ? EndingClass(beforeText) : ContextData::kClasses;
     const std::uint32_t after = i + 1 < line.size() && line[i + 1].AfterTsheg ? Find(line[i + 1].Text) : kUnknown;
 
-    const double own = FitIds(before, beforeClass, s, after) + FWeights.Kept;
+    const double own = FitIds(before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
     struct Scored {
         double Score;
         std::uint32_t First, Second;  // Second is kUnknown for a single syllable
     };
     std::vector<Scored> scored;
     double best = own;
-    const std::size_t begin = FData.CandidateStarts[s], end = FData.CandidateStarts[s + 1];
+    if (s == kUnknown) {
+        // Never counted: the syllables of the text a typist likeliest meant,
+        // worked out now (such syllables are rare in real text).
+        const std::u16string_view afterText = after == kUnknown ? std::u16string_view() : line[i + 1].Text;
+        for (const Suggestion& suggestion : FSuggester.Rank(here.Text, beforeText, afterText, 8)) {
+            const std::uint32_t c = Find(suggestion.Syllable);
+            if (c == kUnknown) continue;
+            const double score = TypingChannel(suggestion.Syllable, here.Text) + FWeights.Typing + FitIds(before, beforeClass, c, after);
+            if (score > own) scored.push_back({score, c, kUnknown});
+            best = std::max(best, score);
+        }
+    }
+    const std::size_t begin = s == kUnknown ? 0 : FData.CandidateStarts[s], end = s == kUnknown ? 0 : FData.CandidateStarts[s + 1];
     for (std::size_t j = begin; j < end; ++j) {
         const Candidate& c = FCandidates[j];
-        // A candidate's fit is at most 0: past this one, none can win.
-        if (c.Channel - own < FWeights.Threshold) break;
+        // A candidate's fit is at most FMostBoost: past this one, none can win.
+        if (c.Channel + FMostBoost - own < FWeights.Threshold) break;
         const double score = c.Channel + FitIds(before, beforeClass, c.Id, after);
         if (score > own) scored.push_back({score, c.Id, kUnknown});
         best = std::max(best, score);
     }
     // Two syllables run together.
     const std::u16string_view text = here.Text;
-    if (text.size() >= 2 && FWeights.MissingTsheg - own >= FWeights.Threshold)
+    if (text.size() >= 2 && FWeights.MissingTsheg + 2 * FMostBoost - own >= FWeights.Threshold)
         for (std::size_t cut = 1; cut < text.size(); ++cut) {
             const std::uint32_t a = Find(text.substr(0, cut));
             const std::uint32_t b = a == kUnknown ? kUnknown : Find(text.substr(cut));
             if (b == kUnknown || FData.Corpora[0].Counts[a] + FData.Corpora[1].Counts[a] == 0 ||
                 FData.Corpora[0].Counts[b] + FData.Corpora[1].Counts[b] == 0)
                 continue;
-            const double score = FWeights.MissingTsheg + Left(before, beforeClass, a) + FitIds(a, FClass[a], b, after);
+            const double score = FWeights.MissingTsheg + Left(before, beforeClass, a) + FUnigramWeight[a] + FitIds(a, FClass[a], b, after);
             if (score > own) scored.push_back({score, a, b});
             best = std::max(best, score);
         }
@@ -222,7 +249,7 @@ std::vector<ContextChecker::Split> ContextChecker::Splits(std::u16string_view ru
         std::size_t previousClass = beforeClass;
         std::u16string text;
         for (std::uint32_t part : parts) {
-            score += Left(previous, previousClass, part);
+            score += Left(previous, previousClass, part) + FUnigramWeight[part];
             if (!text.empty()) text.push_back(kTsheg);
             text += FData.Syllable(part);
             previous = part;

@@ -60,7 +60,11 @@ struct ContextData {
 
 // What decides which particle form follows a syllable: its last code unit,
 // or 0 for a bare letter (a syllable of one unit).
-std::size_t EndingClass(std::u16string_view syllable) noexcept;
+inline std::size_t EndingClass(std::u16string_view syllable) noexcept {
+    if (syllable.size() < 2) return 0;
+    const char16_t last = syllable.back();
+    return last >= 0x0F40 && last < 0x0F40 + ContextData::kClasses - 1 ? last - 0x0F40 + 1 : 0;
+}
 
 const ContextData& BuiltInContextData() noexcept;
 
@@ -75,6 +79,7 @@ struct ContextWeights {
     double PairPrior = 2.0;     // pseudo-count pulling a pair toward its class
     double ClassPrior = 50.0;   // pseudo-count pulling a class toward the single count
     double Floor = 0.5;         // pseudo-count of a syllable never counted
+    double Unigram = 1.0;       // the weight of a syllable's own frequency (1 as in the model)
     double Threshold = 6.0;     // how much likelier a correction must be to be reported
 };
 
@@ -140,7 +145,8 @@ private:
     std::uint32_t Find(std::u16string_view syllable) const noexcept;
     double Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
     double Right(std::uint32_t s, std::size_t sClass, std::uint32_t after) const noexcept;
-    double FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after) const noexcept;
+    double FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
+                  std::size_t sClass = 0) const noexcept;
     double Unigram(std::size_t corpus, std::uint32_t s) const noexcept;
 
     struct Candidate {
@@ -152,6 +158,10 @@ private:
     std::vector<std::uint32_t> FHash;  // open addressing: syllable number + 1, 0 empty
     std::vector<Candidate> FCandidates;  // per syllable, best channel first
     std::vector<std::uint8_t> FClass;    // per syllable
+    std::vector<float> FUnigramWeight;   // per syllable
+    double FMostBoost = 0;               // the largest of them
+    double FUnseenWeight = 0;            // the same for a syllable never counted
+    Suggester FSuggester;
     std::vector<float> FClassTotals[ContextData::kCorpora];
     double FCorpusTotal[ContextData::kCorpora] = {};
     double FLambda[ContextData::kCorpora] = {};

@@ -25,6 +25,24 @@ struct PairCodeTable {
 };
 const PairCodeTable kPairCounts;
 
+// The forms of each particle, which one the syllable before picks (learnt
+// from the pairs, not written here): a writer or an OCR program that puts one
+// for another slips within the group.
+constexpr std::u16string_view kParticleForms[] = {
+    u"ཀྱི གི གྱི འི ཡི",  // genitive
+    u"ཀྱིས གིས གྱིས ཡིས",  // agentive
+    u"ཏུ དུ སུ རུ",  // la-don
+    u"གོ ངོ དོ ནོ བོ མོ འོ རོ ལོ སོ ཏོ",  // terminal
+    u"ཏེ དེ སྟེ",  // continuative
+    u"ཀྱང ཡང འང",  // concessive
+    u"ཅིང ཞིང ཤིང",  // conjunctive
+    u"ཅིག ཞིག ཤིག",  // indefinite and imperative
+    u"ཅེས ཞེས ཤེས",  // quotative
+    u"ཀྱིན གིན གྱིན",  // continuous
+    u"གམ ངམ དམ ནམ བམ མམ འམ རམ ལམ སམ ཏམ",  // interrogative
+    u"པ བ", u"པོ བོ", u"པར བར", u"པའི བའི", u"པས བས", u"པའོ བའོ", u"པོའི བོའི", u"པོས བོས", u"པོར བོར",  // nominalisers
+};
+
 }  // namespace
 
 ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData& data) : FData(data), FWeights(weights) {
@@ -67,12 +85,77 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
         for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * FWeights.Floor / FCorpusTotal[k];
         FUnseenWeight = (FWeights.Unigram - 1) * std::log(p);
     }
+    // Bounds on the fit of any syllable after a given one (or ending, or at
+    // a line's start) and before a given one, so that a syllable that fits
+    // its place nearly as well as anything could is passed at once.
+    FLeftMost.assign(size, 0);
+    FRightMost.assign(size, 0);
+    FClassMost.assign(ContextData::kClasses + 1, 0);
+    {
+        std::vector<double> leftMost(size, 0), rightMost(size, 0), classMost(ContextData::kClasses + 1, 0);
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+            const ContextData::Corpus& corpus = FData.Corpora[k];
+            double mostSingle = 0;
+            for (std::size_t i = 0; i < size; ++i) mostSingle = std::max(mostSingle, Unigram(k, static_cast<std::uint32_t>(i)));
+            std::vector<double> classRight(size, 0);  // per syllable, its likeliest place after an ending
+            double classShare = 0;  // the most an ending leaves to syllables it is not counted with
+            for (std::size_t c = 0; c < ContextData::kClasses; ++c) {
+                const double prior = FWeights.ClassPrior * (corpus.ClassStarts[c + 1] - corpus.ClassStarts[c] + 1);
+                const double total = FClassTotals[k][c] + prior;
+                classShare = std::max(classShare, prior / total);
+                double most = prior * mostSingle / total;
+                for (std::uint32_t j = corpus.ClassStarts[c]; j < corpus.ClassStarts[c + 1]; ++j) {
+                    const double q = (corpus.ClassCounts[j] + prior * Unigram(k, corpus.ClassSeconds[j])) / total;
+                    most = std::max(most, q);
+                    classRight[corpus.ClassSeconds[j]] = std::max(classRight[corpus.ClassSeconds[j]], q);
+                }
+                classMost[c] += FLambda[k] * most;
+            }
+            classMost[ContextData::kClasses] += FLambda[k] * mostSingle;
+            double mostClass = 0;
+            for (std::size_t c = 0; c < ContextData::kClasses; ++c) mostClass = std::max(mostClass, classMost[c]);
+            for (std::size_t i = 0; i < size; ++i) {
+                classRight[i] = std::max(classRight[i], classShare * Unigram(k, static_cast<std::uint32_t>(i)));
+                const double prior = FWeights.PairPrior * (corpus.PairStarts[i + 1] - corpus.PairStarts[i] + 1);
+                const double total = corpus.Counts[i] + prior;
+                double most = prior / total;  // what the pairs leave to the class, at most all
+                for (std::uint32_t j = corpus.PairStarts[i]; j < corpus.PairStarts[i + 1]; ++j) {
+                    const double pair = (kPairCounts.Counts[corpus.PairCodes[j]] + prior) / total;
+                    most = std::max(most, pair);
+                    rightMost[corpus.PairSeconds[j]] = std::max(rightMost[corpus.PairSeconds[j]], pair);
+                }
+                leftMost[i] += FLambda[k] * std::min(1.0, most);
+            }
+            // A syllable never counted here leaves its place to its class.
+            for (std::size_t i = 0; i < size; ++i) rightMost[i] = std::max(rightMost[i], classRight[i]);
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            FLeftMost[i] = static_cast<float>(std::log(std::min(1.0, leftMost[i])));
+            FRightMost[i] = static_cast<float>(std::log(std::min(1.0, rightMost[i] * ContextData::kCorpora)));
+        }
+        for (std::size_t c = 0; c <= ContextData::kClasses; ++c)
+            FClassMost[c] = static_cast<float>(std::log(std::min(1.0, classMost[c])));
+    }
     // Each syllable's candidates with the channels weighed, best first, so
     // that a search stops at the first that cannot win.
+    std::vector<std::vector<std::uint16_t>> particles(size);
+    for (std::u16string_view group : kParticleForms) {
+        std::vector<std::uint32_t> ids;
+        for (std::size_t at = 0; at < group.size();) {
+            const std::size_t space = std::min(group.find(u' ', at), group.size());
+            if (const std::uint32_t id = Find(group.substr(at, space - at)); id != kUnknown) ids.push_back(id);
+            at = space + 1;
+        }
+        for (std::uint32_t a : ids)
+            for (std::uint32_t b : ids)
+                if (a != b) particles[a].push_back(static_cast<std::uint16_t>(b));
+    }
     FCandidates.reserve(FData.Candidates.size());
+    FCandidateStarts.push_back(0);
     for (std::size_t i = 0; i < size; ++i) {
-        const std::size_t begin = FData.CandidateStarts[i], end = FData.CandidateStarts[i + 1];
-        for (std::size_t j = begin; j < end; ++j) {
+        const std::size_t begin = FCandidates.size();
+        for (std::uint16_t b : particles[i]) FCandidates.push_back({b, static_cast<float>(FWeights.Particle)});
+        for (std::size_t j = FData.CandidateStarts[i]; j < FData.CandidateStarts[i + 1]; ++j) {
             const auto channel = [](std::int16_t hundredths, double weight) {
                 return hundredths == ContextData::kNoChannel ? -1e9 : hundredths / 100.0 + weight;
             };
@@ -81,7 +164,13 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
             FCandidates.push_back({FData.Candidates[j], static_cast<float>(best)});
         }
         std::sort(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.Id != b.Id ? a.Id < b.Id : a.Channel > b.Channel; });
+        FCandidates.erase(std::unique(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
+                                      [](const Candidate& a, const Candidate& b) { return a.Id == b.Id; }),
+                          FCandidates.end());
+        std::sort(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
                   [](const Candidate& a, const Candidate& b) { return a.Channel != b.Channel ? a.Channel > b.Channel : a.Id < b.Id; });
+        FCandidateStarts.push_back(static_cast<std::uint32_t>(FCandidates.size()));
     }
 }
 
@@ -167,6 +256,9 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const std::uint32_t after = i + 1 < line.size() && line[i + 1].AfterTsheg ? Find(line[i + 1].Text) : kUnknown;
 
     const double own = FitIds(before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
+    // The best fit any syllable could have here.
+    const double most = FMostBoost + (before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass]) +
+                        (after != kUnknown ? FRightMost[after] : 0.0);
     struct Scored {
         double Score;
         std::uint32_t First, Second;  // Second is kUnknown for a single syllable
@@ -185,18 +277,18 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
             best = std::max(best, score);
         }
     }
-    const std::size_t begin = s == kUnknown ? 0 : FData.CandidateStarts[s], end = s == kUnknown ? 0 : FData.CandidateStarts[s + 1];
+    const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s], end = s == kUnknown ? 0 : FCandidateStarts[s + 1];
     for (std::size_t j = begin; j < end; ++j) {
         const Candidate& c = FCandidates[j];
-        // A candidate's fit is at most FMostBoost: past this one, none can win.
-        if (c.Channel + FMostBoost - own < FWeights.Threshold) break;
+        // Past this one, none can win.
+        if (c.Channel + most - own < FWeights.Threshold) break;
         const double score = c.Channel + FitIds(before, beforeClass, c.Id, after);
         if (score > own) scored.push_back({score, c.Id, kUnknown});
         best = std::max(best, score);
     }
     // Two syllables run together.
     const std::u16string_view text = here.Text;
-    if (text.size() >= 2 && FWeights.MissingTsheg + 2 * FMostBoost - own >= FWeights.Threshold)
+    if (text.size() >= 2 && FWeights.MissingTsheg + FMostBoost + most - own >= FWeights.Threshold)
         for (std::size_t cut = 1; cut < text.size(); ++cut) {
             const std::uint32_t a = Find(text.substr(0, cut));
             const std::uint32_t b = a == kUnknown ? kUnknown : Find(text.substr(cut));

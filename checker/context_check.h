@@ -75,6 +75,7 @@ struct ContextWeights {
     double Ocr = -1.0;          // added to the OCR channels
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together
+    double Particle = -3.0;     // one form of a particle for another
     double Modern = 0.5;        // the weight of the modern corpus against the classical
     double PairPrior = 2.0;     // pseudo-count pulling a pair toward its class
     double ClassPrior = 50.0;   // pseudo-count pulling a class toward the single count
@@ -157,9 +158,13 @@ private:
     ContextWeights FWeights;
     std::vector<std::uint32_t> FHash;  // open addressing: syllable number + 1, 0 empty
     std::vector<Candidate> FCandidates;  // per syllable, best channel first
+    std::vector<std::uint32_t> FCandidateStarts;
     std::vector<std::uint8_t> FClass;    // per syllable
     std::vector<float> FUnigramWeight;   // per syllable
     double FMostBoost = 0;               // the largest of them
+    std::vector<float> FLeftMost;        // per syllable, the best log P(s | it) of any s
+    std::vector<float> FRightMost;       // per syllable, the best log P(it | s) of any s
+    std::vector<float> FClassMost;       // the same per ending class, and at a line's start
     double FUnseenWeight = 0;            // the same for a syllable never counted
     Suggester FSuggester;
     std::vector<float> FClassTotals[ContextData::kCorpora];

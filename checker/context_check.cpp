@@ -1,6 +1,7 @@
 #include "checker/context_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 
@@ -9,6 +10,9 @@ namespace quillem {
 namespace {
 
 constexpr char16_t kTsheg = u'\u0F0B';
+// The candidates weighed in context, likeliest slips first: further ones
+// almost never win, and weighing them all would cost most of the time.
+constexpr std::size_t kMostWeighed = 16;
 
 std::uint64_t HashOf(std::u16string_view s) noexcept {
     std::uint64_t h = 0xcbf29ce484222325u;
@@ -255,6 +259,29 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const std::size_t beforeClass = hasBefore ? EndingClass(beforeText) : ContextData::kClasses;
     const std::uint32_t after = i + 1 < line.size() && line[i + 1].AfterTsheg ? Find(line[i + 1].Text) : kUnknown;
 
+    // Real text repeats its syllables in the same places: the places already
+    // passed on this thread are remembered.
+    struct Passed {
+        const ContextChecker* Owner = nullptr;
+        std::array<std::uint64_t, 1 << 14> Keys{};
+    };
+    thread_local Passed passed;
+    if (passed.Owner != this) {
+        passed.Owner = this;
+        passed.Keys.fill(0);
+    }
+    std::uint64_t key = 0;
+    if (s != kUnknown) {
+        const std::uint64_t left = before != kUnknown ? before : 0x10000u + beforeClass;
+        key = (left << 40 | std::uint64_t{s} << 20 | (after != kUnknown ? after : 0xFFFFFu)) + 1;
+        if (passed.Keys[HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1)] == key)
+            return finding;
+    }
+    const auto pass = [&] {
+        if (key != 0)
+            passed.Keys[HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1)] = key;
+        return finding;
+    };
     const double own = FitIds(before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
     // The best fit any syllable could have here.
     const double most = FMostBoost + (before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass]) +
@@ -278,10 +305,14 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         }
     }
     const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s], end = s == kUnknown ? 0 : FCandidateStarts[s + 1];
-    for (std::size_t j = begin; j < end; ++j) {
+    for (std::size_t j = begin; j < std::min(end, begin + kMostWeighed); ++j) {
         const Candidate& c = FCandidates[j];
         // Past this one, none can win.
         if (c.Channel + most - own < FWeights.Threshold) break;
+        // Nor this one, wherever it stands.
+        const double leftMost = std::min<double>(before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass], FRightMost[c.Id]);
+        const double rightMost = after != kUnknown ? std::min(FRightMost[after], FLeftMost[c.Id]) : 0.0;
+        if (c.Channel + FMostBoost + leftMost + rightMost - own < FWeights.Threshold && best - own < FWeights.Threshold) continue;
         const double score = c.Channel + FitIds(before, beforeClass, c.Id, after);
         if (score > own) scored.push_back({score, c.Id, kUnknown});
         best = std::max(best, score);
@@ -299,7 +330,8 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
             if (score > own) scored.push_back({score, a, b});
             best = std::max(best, score);
         }
-    if (best - own < FWeights.Threshold || (skip && skip(here.Text))) return finding;
+    if (best - own < FWeights.Threshold) return pass();
+    if (skip && skip(here.Text)) return finding;
     std::sort(scored.begin(), scored.end(), [](const Scored& x, const Scored& y) {
         return x.Score != y.Score ? x.Score > y.Score : std::tie(x.First, x.Second) < std::tie(y.First, y.Second);
     });

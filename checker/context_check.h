@@ -77,11 +77,11 @@ struct ContextWeights {
     double MissingTsheg = -6.0; // two syllables run together
     double Particle = -3.0;     // one form of a particle for another
     double Modern = 0.5;        // the weight of the modern corpus against the classical
-    double PairPrior = 2.0;     // pseudo-count pulling a pair toward its class
-    double ClassPrior = 50.0;   // pseudo-count pulling a class toward the single count
+    double PairPrior = 1.0;     // pseudo-count pulling a pair toward its class
+    double ClassPrior = 1.0;    // pseudo-count pulling a class toward the single count
     double Floor = 0.5;         // pseudo-count of a syllable never counted
     double Unigram = 1.0;       // the weight of a syllable's own frequency (1 as in the model)
-    double Threshold = 6.0;     // how much likelier a correction must be to be reported
+    double Threshold = 8.0;     // how much likelier a correction must be to be reported
 };
 
 // One syllable of a line for the check.

@@ -331,7 +331,7 @@ bool SetWeight(ContextWeights& w, const std::string& assignment) {
     const std::map<std::string, double*> fields = {
         {"Typing", &w.Typing},         {"Ocr", &w.Ocr},       {"Kept", &w.Kept},     {"MissingTsheg", &w.MissingTsheg},
         {"Modern", &w.Modern},         {"PairPrior", &w.PairPrior}, {"ClassPrior", &w.ClassPrior},
-        {"Floor", &w.Floor}, {"Unigram", &w.Unigram}, {"Particle", &w.Particle},           {"Threshold", &w.Threshold}};
+        {"Floor", &w.Floor}, {"Unigram", &w.Unigram}, {"Particle", &w.Particle}, {"Agreement", &w.Agreement},           {"Threshold", &w.Threshold}};
     const auto found = fields.find(name);
     if (found == fields.end()) return false;
     *found->second = value;

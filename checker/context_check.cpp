@@ -152,8 +152,33 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
         }
         for (std::uint32_t a : ids)
             for (std::uint32_t b : ids)
-                if (a != b) particles[a].push_back(static_cast<std::uint16_t>(b));
+                if (a != b) {
+                    particles[a].push_back(static_cast<std::uint16_t>(b));
+                    FParticlePairs.push_back({a << 16 | b, static_cast<std::uint32_t>(FShares.size())});
+                }
+        // How the group's occurrences after each ending share out among its
+        // forms: the agreement itself, as the pairs show it.
+        std::vector<float> shares(ContextData::kClasses * ids.size(), 0);
+        for (std::size_t c = 0; c < ContextData::kClasses; ++c) {
+            std::vector<double> mixed(ids.size(), 0);
+            for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+                const ContextData::Corpus& corpus = FData.Corpora[k];
+                const auto first = corpus.ClassSeconds.begin() + corpus.ClassStarts[c];
+                const auto last = corpus.ClassSeconds.begin() + corpus.ClassStarts[c + 1];
+                std::vector<double> n(ids.size(), 0);
+                double sum = 0;
+                for (std::size_t m = 0; m < ids.size(); ++m) {
+                    const auto at = std::lower_bound(first, last, ids[m]);
+                    if (at != last && *at == ids[m]) n[m] = corpus.ClassCounts[static_cast<std::size_t>(at - corpus.ClassSeconds.begin())];
+                    sum += n[m];
+                }
+                for (std::size_t m = 0; m < ids.size(); ++m) mixed[m] += FLambda[k] * (n[m] + 0.5) / (sum + 0.5 * static_cast<double>(ids.size()));
+            }
+            for (std::size_t m = 0; m < ids.size(); ++m) shares[c * ids.size() + m] = static_cast<float>(std::log(mixed[m]));
+        }
+        FShares.push_back({std::move(ids), std::move(shares)});
     }
+    std::sort(FParticlePairs.begin(), FParticlePairs.end());
     FCandidates.reserve(FData.Candidates.size());
     FCandidateStarts.push_back(0);
     for (std::size_t i = 0; i < size; ++i) {
@@ -176,6 +201,17 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
                   [](const Candidate& a, const Candidate& b) { return a.Channel != b.Channel ? a.Channel > b.Channel : a.Id < b.Id; });
         FCandidateStarts.push_back(static_cast<std::uint32_t>(FCandidates.size()));
     }
+}
+
+double ContextChecker::Agreement(std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept {
+    const auto at = std::lower_bound(FParticlePairs.begin(), FParticlePairs.end(), std::pair<std::uint32_t, std::uint32_t>{s << 16 | c, 0});
+    if (at == FParticlePairs.end() || at->first != (s << 16 | c) || beforeClass >= ContextData::kClasses) return 0;
+    const ParticleGroup& group = FShares[at->second];
+    const auto member = [&](std::uint32_t id) {
+        return static_cast<std::size_t>(std::find(group.Ids.begin(), group.Ids.end(), id) - group.Ids.begin());
+    };
+    const std::size_t row = beforeClass * group.Ids.size();
+    return group.Shares[row + member(c)] - group.Shares[row + member(s)];
 }
 
 std::uint32_t ContextChecker::Find(std::u16string_view syllable) const noexcept {
@@ -313,7 +349,8 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         const double leftMost = std::min<double>(before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass], FRightMost[c.Id]);
         const double rightMost = after != kUnknown ? std::min(FRightMost[after], FLeftMost[c.Id]) : 0.0;
         if (c.Channel + FMostBoost + leftMost + rightMost - own < FWeights.Threshold && best - own < FWeights.Threshold) continue;
-        const double score = c.Channel + FitIds(before, beforeClass, c.Id, after);
+        double score = c.Channel + FitIds(before, beforeClass, c.Id, after);
+        if (hasBefore) score += FWeights.Agreement * Agreement(s, c.Id, beforeClass);
         if (score > own) scored.push_back({score, c.Id, kUnknown});
         best = std::max(best, score);
     }

@@ -76,12 +76,13 @@ struct ContextWeights {
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together
     double Particle = -3.0;     // one form of a particle for another
+    double Agreement = 0.3;     // the weight of the form that the syllable before picks
     double Modern = 0.5;        // the weight of the modern corpus against the classical
-    double PairPrior = 1.0;     // pseudo-count pulling a pair toward its class
-    double ClassPrior = 1.0;    // pseudo-count pulling a class toward the single count
+    double PairPrior = 3.0;     // pseudo-count pulling a pair toward its class
+    double ClassPrior = 10.0;   // pseudo-count pulling a class toward the single count
     double Floor = 0.5;         // pseudo-count of a syllable never counted
     double Unigram = 1.0;       // the weight of a syllable's own frequency (1 as in the model)
-    double Threshold = 8.0;     // how much likelier a correction must be to be reported
+    double Threshold = 5.05;    // how much likelier a correction must be to be reported
 };
 
 // One syllable of a line for the check.
@@ -159,6 +160,15 @@ private:
     std::vector<std::uint32_t> FHash;  // open addressing: syllable number + 1, 0 empty
     std::vector<Candidate> FCandidates;  // per syllable, best channel first
     std::vector<std::uint32_t> FCandidateStarts;
+    // Particle forms: per pair (form written << 16 | other form) its group;
+    // per group its forms and, per ending class and form, the log share.
+    struct ParticleGroup {
+        std::vector<std::uint32_t> Ids;
+        std::vector<float> Shares;
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> FParticlePairs;
+    std::vector<ParticleGroup> FShares;
+    double Agreement(std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept;
     std::vector<std::uint8_t> FClass;    // per syllable
     std::vector<float> FUnigramWeight;   // per syllable
     double FMostBoost = 0;               // the largest of them

@@ -75,6 +75,27 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
             for (std::uint32_t j = corpus.ClassStarts[c]; j < corpus.ClassStarts[c + 1]; ++j)
                 FClassTotals[k][c] += static_cast<float>(corpus.ClassCounts[j]);
     }
+    // Every syllable's place after every ending, worked out once: the
+    // check asks for them in its inner loop.
+    FClassRow.assign(ContextData::kClasses, 0);
+    std::size_t rows = 1;  // row 0: an ending never counted, where the single count rules
+    for (std::size_t c = 0; c < ContextData::kClasses; ++c)
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k)
+            if (FData.Corpora[k].ClassStarts[c + 1] > FData.Corpora[k].ClassStarts[c] && FClassRow[c] == 0) FClassRow[c] = static_cast<std::uint32_t>(rows++);
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+        const ContextData::Corpus& corpus = FData.Corpora[k];
+        FClassQ[k].assign(rows * size, 0);
+        for (std::size_t c = 0; c < ContextData::kClasses; ++c) {
+            const std::size_t row = FClassRow[c];
+            if (row == 0 && c != 0) continue;
+            const double prior = FWeights.ClassPrior * (corpus.ClassStarts[c + 1] - corpus.ClassStarts[c] + 1);
+            float* q = FClassQ[k].data() + row * size;
+            for (std::size_t i = 0; i < size; ++i)
+                q[i] = static_cast<float>(prior * Unigram(k, static_cast<std::uint32_t>(i)) / (FClassTotals[k][c] + prior));
+            for (std::uint32_t j = corpus.ClassStarts[c]; j < corpus.ClassStarts[c + 1]; ++j)
+                q[corpus.ClassSeconds[j]] = static_cast<float>((corpus.ClassCounts[j] + prior * Unigram(k, corpus.ClassSeconds[j])) / (FClassTotals[k][c] + prior));
+        }
+    }
     // How much less a syllable's own frequency counts than its fit with its
     // neighbours: a rare syllable in a good place is seldom a slip.
     FUnigramWeight.resize(size);
@@ -242,12 +263,7 @@ double ContextChecker::Left(std::uint32_t before, std::size_t beforeClass, std::
             const double prior = FWeights.ClassPrior * (corpus.ClassStarts[beforeClass + 1] - corpus.ClassStarts[beforeClass] + 1);
             q = prior * single / (FClassTotals[k][beforeClass] + prior);
         } else if (beforeClass < ContextData::kClasses) {
-            const auto first = corpus.ClassSeconds.begin() + corpus.ClassStarts[beforeClass];
-            const auto last = corpus.ClassSeconds.begin() + corpus.ClassStarts[beforeClass + 1];
-            const auto at = std::lower_bound(first, last, s);
-            const double n = at != last && *at == s ? corpus.ClassCounts[static_cast<std::size_t>(at - corpus.ClassSeconds.begin())] : 0.0;
-            const double prior = FWeights.ClassPrior * (last - first + 1);
-            q = (n + prior * single) / (FClassTotals[k][beforeClass] + prior);
+            q = FClassQ[k][FClassRow[beforeClass] * FData.Size() + s];
         }
         if (before != kUnknown) {
             const auto first = corpus.PairSeconds.begin() + corpus.PairStarts[before];

@@ -178,6 +178,8 @@ private:
     double FUnseenWeight = 0;            // the same for a syllable never counted
     Suggester FSuggester;
     std::vector<float> FClassTotals[ContextData::kCorpora];
+    std::vector<std::uint32_t> FClassRow;                 // per ending class, its row below
+    std::vector<float> FClassQ[ContextData::kCorpora];    // per row and syllable, P(syllable | ending)
     double FCorpusTotal[ContextData::kCorpora] = {};
     double FLambda[ContextData::kCorpora] = {};
 };

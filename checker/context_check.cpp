@@ -480,10 +480,13 @@ std::vector<std::u16string> ContextChecker::Suggest(const Suggester& suggester, 
                                                     std::size_t count) const {
     std::vector<std::u16string> out = suggester.Suggest(run, before, after, count);
     // A split goes before the first suggestion that fits worse, weighed as
-    // the context check weighs a typing slip.
+    // the context check weighs a typing slip; one that beats none of the
+    // first three comes after them, so as not to push a likelier slip out of
+    // sight.
     std::size_t at = 0;
     for (Split& split : Splits(run, before, after, 2)) {
         while (at < out.size() && Fit(before, out[at], after) + TypingChannel(out[at], run) + FWeights.Typing >= split.Score) ++at;
+        if (at > 0) at = std::max<std::size_t>(at, std::min<std::size_t>(3, out.size()));
         if (at >= count) break;
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), std::move(split.Text));
         ++at;

@@ -146,6 +146,7 @@ private:
     static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
     std::uint32_t Find(std::u16string_view syllable) const noexcept;
     double Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
+    double Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
     double Right(std::uint32_t s, std::size_t sClass, std::uint32_t after) const noexcept;
     double FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
                   std::size_t sClass = 0) const noexcept;

@@ -212,7 +212,7 @@ private:
     const Suggestions* FSuggestions;
     const quillem::PersonalDictionary& FPersonal;
     Held FPrevious{{}, {0, 0}, true, false};
-    Held FWaiting;
+    Held FWaiting{{}, {0, 0}, true, false};
     bool FHaveWaiting = false;
 };
 

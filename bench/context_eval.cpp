@@ -1,8 +1,14 @@
 // The context check and the suggestions measured on the development sets
 // (none of them counted in data/):
 //
-//   context_eval [--part tune|test|all] [--set NAME=VALUE]... [--items N] [--seed S]
+//   context_eval [--part tune|test|all] [--set NAME=VALUE]... [--suggest-set NAME=VALUE]...
+//                [--calibrate PER_MILLE] [--items N] [--seed S] [--show]
 //                [--ocr DIR] [--classical FILE] [--modern FILE] [--only ocr|clean|typos|suggest]
+//
+// --set and --suggest-set change a weight of ContextWeights or SuggestWeights;
+// --calibrate sets the threshold to the lowest that keeps the context check
+// within PER_MILLE of the accepted syllables of each clean text (of the part
+// measured); --show prints the clean text's findings and the typos missed.
 //
 // Each set is halved by line: odd lines tune the weights, even lines give
 // the figures (--part test, the default).
@@ -348,6 +354,7 @@ int main(int argc, char** argv) {
     bool show = false;
     double budget = -1;  // per mille of clean syllables
     ContextWeights weights;
+    SuggestWeights suggestWeights;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto value = [&]() -> std::string {
@@ -366,7 +373,24 @@ int main(int argc, char** argv) {
         else if (arg == "--seed") seed = std::stoull(value());
         else if (arg == "--show") show = true;
         else if (arg == "--calibrate") budget = std::stod(value());
-        else if (arg == "--set") {
+        else if (arg == "--suggest-set") {
+            const std::string assignment = value();
+            const std::size_t eq = assignment.find('=');
+            const std::string name = assignment.substr(0, eq);
+            const double number = std::stod(assignment.substr(eq + 1));
+            const std::map<std::string, double*> fields = {
+                {"SubjoinedSwap", &suggestWeights.SubjoinedSwap}, {"VowelSwap", &suggestWeights.VowelSwap},
+                {"NeighbourKey", &suggestWeights.NeighbourKey},   {"Substitute", &suggestWeights.Substitute},
+                {"Doubled", &suggestWeights.Doubled},             {"Extra", &suggestWeights.Extra},
+                {"Missing", &suggestWeights.Missing},             {"Swap", &suggestWeights.Swap},
+                {"Floor", &suggestWeights.Floor},                 {"Context", &suggestWeights.Context},
+                {"ContextPrior", &suggestWeights.ContextPrior}};
+            if (eq == std::string::npos || !fields.contains(name)) {
+                std::fprintf(stderr, "context_eval: unknown suggester weight\n");
+                return 2;
+            }
+            *fields.at(name) = number;
+        } else if (arg == "--set") {
             if (!SetWeight(weights, value())) {
                 std::fprintf(stderr, "context_eval: unknown weight\n");
                 return 2;
@@ -378,7 +402,7 @@ int main(int argc, char** argv) {
         }
     }
     const CommonUtil model;
-    const Suggester suggester;
+    const Suggester suggester(BuiltInAutomaton(), BuiltInCounts(), suggestWeights);
     if (budget >= 0) {
         // The lowest threshold that keeps both clean texts within budget.
         ContextWeights open = weights;

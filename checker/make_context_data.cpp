@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -94,21 +95,30 @@ public:
             }
         for (std::size_t i = n, j = m; i > 0 || j > 0;) {
             if (i > 0 && j > 0 && d[at(i, j)] == d[at(i - 1, j - 1)] + (truth[i - 1] == read[j - 1] ? 0 : 1)) {
-                if (truth[i - 1] != read[j - 1]) FSub[{truth[i - 1], read[j - 1]}] += count;
+                if (truth[i - 1] != read[j - 1]) FSub[Slot(truth[i - 1])][Slot(read[j - 1])] += count;
                 --i, --j;
             } else if (i > 0 && d[at(i, j)] == d[at(i - 1, j)] + 1) {
-                FDropped[truth[i - 1]] += count;
+                FDropped[Slot(truth[i - 1])] += count;
                 --i;
             } else {
-                FExtra[read[j - 1]] += count;
+                FExtra[Slot(read[j - 1])] += count;
                 --j;
             }
         }
         Seen(truth, count);
     }
     void Seen(std::u16string_view truth, double count) {
-        for (char16_t unit : truth) FUnits[unit] += count;
+        for (char16_t unit : truth) FUnits[Slot(unit)] += count;
         FAll += count * static_cast<double>(truth.size());
+    }
+    // The log-probabilities, once everything is learnt.
+    void Settle() {
+        for (std::size_t a = 0; a < kSlots; ++a) {
+            const double units = FUnits[a] + 1.0;
+            for (std::size_t b = 0; b < kSlots; ++b) FSub[a][b] = std::log((FSub[a][b] + 0.01) / units);
+            FDropped[a] = std::log((FDropped[a] + 0.01) / units);
+            FExtra[a] = std::log((FExtra[a] + 0.01) / (FAll + 1.0));
+        }
     }
 
     double Channel(std::u16string_view meant, std::u16string_view read) const {
@@ -120,33 +130,21 @@ public:
             for (std::size_t j = 0; j <= m; ++j) {
                 double& s = score[at(i, j)];
                 if (i > 0 && j > 0)
-                    s = std::max(s, score[at(i - 1, j - 1)] + (meant[i - 1] == read[j - 1] ? 0.0 : Sub(meant[i - 1], read[j - 1])));
-                if (i > 0) s = std::max(s, score[at(i - 1, j)] + Dropped(meant[i - 1]));
-                if (j > 0) s = std::max(s, score[at(i, j - 1)] + Extra(read[j - 1]));
+                    s = std::max(s, score[at(i - 1, j - 1)] +
+                                        (meant[i - 1] == read[j - 1] ? 0.0 : FSub[Slot(meant[i - 1])][Slot(read[j - 1])]));
+                if (i > 0) s = std::max(s, score[at(i - 1, j)] + FDropped[Slot(meant[i - 1])]);
+                if (j > 0) s = std::max(s, score[at(i, j - 1)] + FExtra[Slot(read[j - 1])]);
             }
         return score[at(n, m)];
     }
 
 private:
-    double Units(char16_t unit) const {
-        const auto found = FUnits.find(unit);
-        return (found == FUnits.end() ? 0.0 : found->second) + 1.0;
-    }
-    double Sub(char16_t meant, char16_t read) const {
-        const auto found = FSub.find({meant, read});
-        return std::log(((found == FSub.end() ? 0.0 : found->second) + 0.01) / Units(meant));
-    }
-    double Dropped(char16_t meant) const {
-        const auto found = FDropped.find(meant);
-        return std::log(((found == FDropped.end() ? 0.0 : found->second) + 0.01) / Units(meant));
-    }
-    double Extra(char16_t read) const {
-        const auto found = FExtra.find(read);
-        return std::log(((found == FExtra.end() ? 0.0 : found->second) + 0.01) / (FAll + 1.0));
-    }
+    // The units of syllables, U+0F40..U+0FBC, and one slot for any other.
+    static constexpr std::size_t kSlots = 0x0FBC - 0x0F40 + 2;
+    static std::size_t Slot(char16_t unit) { return unit >= 0x0F40 && unit <= 0x0FBC ? unit - 0x0F40 : kSlots - 1; }
 
-    std::map<std::pair<char16_t, char16_t>, double> FSub;
-    std::map<char16_t, double> FDropped, FExtra, FUnits;
+    double FSub[kSlots][kSlots] = {};  // counts, then log-probabilities
+    double FDropped[kSlots] = {}, FExtra[kSlots] = {}, FUnits[kSlots] = {};
     double FAll = 0;
 };
 
@@ -194,7 +192,8 @@ int main(int argc, char** argv) {
             }
         const auto confusions = ReadTsv(dir + "/ocr-confusions.tsv", 4);
         const auto readRight = ReadTsv(dir + "/ocr-read-right.tsv", 2);
-        OcrLetters letters;
+        auto held = std::make_unique<OcrLetters>();
+        OcrLetters& letters = *held;
         std::map<std::u16string, double> truths;  // how often the OCR met each true syllable
         for (const auto& row : readRight) {
             const std::u16string syllable = FromUtf8(row[0]);
@@ -211,6 +210,7 @@ int main(int argc, char** argv) {
             table[{read, truth}] += std::stod(row[3]);
             if (model.IsComplete(read)) known.try_emplace(read, false);
         }
+        letters.Settle();
         if (known.size() >= 0xFFFF) throw std::length_error("make_context_data: too many syllables");
 
         std::vector<std::u16string> syllables;

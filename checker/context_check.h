@@ -68,8 +68,10 @@ inline std::size_t EndingClass(std::u16string_view syllable) noexcept {
 
 const ContextData& BuiltInContextData() noexcept;
 
-// The check's parameters, natural logarithms. Tuned on half of the
-// development sets (bench/context_eval --tune).
+// The check's parameters, natural logarithms. Chosen on the odd lines of the
+// development sets (bench/context_eval --part tune); the threshold is the
+// lowest that keeps the check within 0.9 per mille of the syllables of either
+// clean text (--calibrate 0.9).
 struct ContextWeights {
     double Typing = -3.0;       // added to the typing channel: how often a typist slips
     double Ocr = -1.0;          // added to the OCR channels
@@ -78,8 +80,8 @@ struct ContextWeights {
     double Particle = -3.0;     // one form of a particle for another
     double Agreement = 0.3;     // the weight of the form that the syllable before picks
     double Modern = 0.5;        // the weight of the modern corpus against the classical
-    double PairPrior = 3.0;     // pseudo-count pulling a pair toward its class
-    double ClassPrior = 10.0;   // pseudo-count pulling a class toward the single count
+    double PairPrior = 3.0;     // per follower of the syllable before: pulls a pair toward its class
+    double ClassPrior = 10.0;   // per follower of an ending: pulls it toward the single count
     double Floor = 0.5;         // pseudo-count of a syllable never counted
     double Unigram = 1.0;       // the weight of a syllable's own frequency (1 as in the model)
     double Threshold = 5.05;    // how much likelier a correction must be to be reported

@@ -82,9 +82,9 @@ struct ContextWeights {
     double Modern = 0.5;        // the weight of the modern corpus against the classical
     double PairPrior = 3.0;     // per follower of the syllable before: pulls a pair toward its class
     double ClassPrior = 10.0;   // per follower of an ending: pulls it toward the single count
-    double Floor = 0.5;         // pseudo-count of a syllable never counted
-    double Unigram = 1.0;       // the weight of a syllable's own frequency (1 as in the model)
-    double Threshold = 5.05;    // how much likelier a correction must be to be reported
+    double Floor = 0.1;         // pseudo-count of a syllable never counted
+    double Unigram = 1.2;       // the weight of a syllable's own frequency (1 as in the model)
+    double Threshold = 6.24;    // how much likelier a correction must be to be reported
 };
 
 // One syllable of a line for the check.

@@ -1,8 +1,11 @@
 // quillem-check: the syllable check of the window program, for batch work.
 // Prints every rejected Tibetan run as FILE:LINE:COLUMN: RUN, and with
-// --suggest the likely intended syllables after it. The built-in list of
-// names and Sanskrit, and the syllables of the user's personal dictionary,
-// which the window adds to, pass as they do there.
+// --suggest the likely intended syllables after it, and with --context the
+// syllables that the context check finds likely slips for another one. The
+// built-in list of names and Sanskrit, and the syllables of the user's
+// personal dictionary, which the window adds to, pass as they do there.
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #endif
 
 #include "checker/common_util.h"
+#include "checker/context_check.h"
 #include "checker/listed_syllables.h"
 #include "checker/suggester.h"
 #include "document/personal_dictionary.h"
@@ -36,7 +40,7 @@ namespace {
 #endif
 
 constexpr std::string_view kUsage =
-    "Usage: quillem-check [--suggest[=N]] [--strict] [--personal FILE|--no-personal] [FILE...]\n"
+    "Usage: quillem-check [--suggest[=N]] [--context] [--strict] [--personal FILE|--no-personal] [FILE...]\n"
     "Checks the Tibetan syllables of UTF-8 text files and prints each one that\n"
     "the syllable model rejects and nothing else accepts (see below), in text\n"
     "order, one line per occurrence:\n"
@@ -58,8 +62,18 @@ constexpr std::string_view kUsage =
     "                 ranked by how common they are in classical Tibetan text,\n"
     "                 how well they fit the syllables just before and after on\n"
     "                 the same line, and how easily the slip is made on the\n"
-    "                 Tibetan keyboard. A syllable with no suggestion keeps its\n"
-    "                 plain line.\n"
+    "                 Tibetan keyboard. A run of two or three syllables written\n"
+    "                 without their tshegs is offered split, with its tshegs.\n"
+    "                 A syllable with no suggestion keeps its plain line.\n"
+    "  --context      report too the syllables that the model accepts but that\n"
+    "                 are likely a slip for another syllable, judged by the\n"
+    "                 syllables just before and after them (joined by a tsheg),\n"
+    "                 how particles agree with the syllable before them, and how\n"
+    "                 easily a typist or an OCR program makes the slip; among\n"
+    "                 the others, in text order, marked (context):\n"
+    "                   FILE:LINE:COLUMN: SYLLABLE (context) ==> S1, S2\n"
+    "                 A correction may be two syllables that were run together,\n"
+    "                 written with their tsheg.\n"
     "  --personal FILE\n"
     "                 accept the syllables listed in FILE (UTF-8, one per line;\n"
     "                 other lines are ignored; a file that is not UTF-8 is read\n"
@@ -83,8 +97,9 @@ constexpr std::string_view kUsage =
     "error and the check goes on with the model alone. Of --personal and\n"
     "--no-personal, the last one given counts.\n"
     "\n"
-    "Exit status: 0 when nothing was rejected, 1 when something was, 2 when a\n"
-    "file could not be read or the arguments are wrong.\n"
+    "Exit status: 0 when nothing was reported, 1 when something was (context\n"
+    "findings included), 2 when a file could not be read or the arguments are\n"
+    "wrong.\n"
     "\n"
     "--version prints the program's version.\n";
 
@@ -100,7 +115,7 @@ public:
     Output& operator=(const Output&) = delete;
 
     void Report(std::string_view name, quillem::TextPlace where, std::u16string_view run,
-                const std::vector<std::u16string>& suggestions = {}) {
+                const std::vector<std::u16string>& suggestions = {}, bool context = false) {
         FBuffer += name;
         FBuffer += ':';
         FBuffer += std::to_string(where.line);
@@ -108,6 +123,7 @@ public:
         FBuffer += std::to_string(where.column);
         FBuffer += ": ";
         quillem::AppendUtf8(FBuffer, run);
+        if (context) FBuffer += " (context)";
         for (std::size_t i = 0; i < suggestions.size(); ++i) {
             FBuffer += i == 0 ? " ==> " : ", ";
             quillem::AppendUtf8(FBuffer, suggestions[i]);
@@ -127,93 +143,125 @@ private:
 };
 
 struct Suggestions {
-    // Strict, the built-in list is not offered either.
-    Suggestions(std::size_t count, bool strict)
+    // Strict, the built-in list is neither offered nor spared by the context
+    // check.
+    Suggestions(std::size_t count, bool context, bool strict)
         : Engine(quillem::BuiltInAutomaton(), quillem::BuiltInCounts(), {}, strict ? nullptr : &quillem::BuiltInList()),
-          Count(count) {}
+          Count(count), Context(context), Strict(strict) {}
     quillem::Suggester Engine;
-    std::size_t Count;
+    quillem::ContextChecker Judge;
+    std::size_t Count;  // 0 without --suggest
+    bool Context;
+    bool Strict;
 };
 
-// With suggestions, a rejected run waits for the next run, the syllable after
-// it; the one before is the previous run. Both count only on the same line.
-// Memory stays at three runs.
+// With suggestions or the context check, a run waits for the next run, the
+// syllable after it; the one before is the previous run. For suggestions
+// both count only on the same line; for the context check only when a tsheg
+// joins them. Memory stays at three runs.
 class Reporter {
 public:
-    Reporter(const std::string& name, Output& out, const Suggestions* suggestions)
-        : FName(name), FOut(out), FSuggestions(suggestions) {}
+    Reporter(const std::string& name, Output& out, const Suggestions* suggestions,
+             const quillem::PersonalDictionary& personal)
+        : FName(name), FOut(out), FSuggestions(suggestions), FPersonal(personal) {}
 
-    void Rejected(std::u16string_view run, quillem::TextPlace where) {
+    // Every run in order; accepted tells the check's answer. Returns true
+    // when the run before it (settled now) was reported by the context check.
+    bool Run(std::u16string_view run, quillem::TextPlace where, bool accepted, bool afterTsheg) {
         if (FSuggestions == nullptr) {
-            FOut.Report(FName, where, run);
-            return;
+            if (!accepted) FOut.Report(FName, where, run);
+            return false;
         }
-        FWaiting.assign(run);
-        FWaitingAt = where;
-        FWaitingBefore.assign(FHavePrevious && FPreviousLine == where.line ? std::u16string_view(FPrevious) : std::u16string_view());
+        const bool reported = Settle(run, where, afterTsheg);
+        FPrevious = std::move(FWaiting);
+        FWaiting = {std::u16string(run), where, accepted, afterTsheg};
         FHaveWaiting = true;
+        return reported;
     }
-    // Every run, accepted or not, after Rejected for it.
-    void Passed(std::u16string_view run, quillem::TextPlace where) {
-        if (FSuggestions == nullptr) return;  // the plain check keeps no context
-        FPrevious.assign(run);
-        FPreviousLine = where.line;
-        FHavePrevious = true;
-    }
-    // Before a run: settles the waiting one, with run as its context when
-    // on the same line.
-    void Next(std::u16string_view run, quillem::TextPlace where) {
-        if (FHaveWaiting) Settle(where.line == FWaitingAt.line ? run : std::u16string_view());
-    }
-    void Settle(std::u16string_view after = {}) {
-        if (!FHaveWaiting) return;
+    // At the end of the text.
+    bool Finish() {
+        const bool reported = Settle({}, {0, 0}, false);
         FHaveWaiting = false;
-        FOut.Report(FName, FWaitingAt, FWaiting,
-                    FSuggestions->Engine.Suggest(FWaiting, FWaitingBefore, after, FSuggestions->Count));
+        return reported;
     }
 
 private:
+    struct Held {
+        std::u16string Text;
+        quillem::TextPlace Where;
+        bool Accepted = true;
+        bool AfterTsheg = false;
+    };
+    bool Settle(std::u16string_view next, quillem::TextPlace where, bool nextAfterTsheg) {
+        if (!FHaveWaiting) return false;
+        const Held& here = FWaiting;
+        if (!here.Accepted) {
+            if (FSuggestions->Count == 0) {
+                FOut.Report(FName, here.Where, here.Text);
+                return false;
+            }
+            const bool before = FPrevious.Where.line == here.Where.line && FPrevious.Where.column != 0;
+            FOut.Report(FName, here.Where, here.Text,
+                        FSuggestions->Judge.Suggest(FSuggestions->Engine, here.Text,
+                                                    before ? std::u16string_view(FPrevious.Text) : std::u16string_view(),
+                                                    where.line == here.Where.line ? next : std::u16string_view(),
+                                                    FSuggestions->Count));
+            return false;
+        }
+        if (!FSuggestions->Context) return false;
+        const std::array<quillem::ContextSyllable, 3> window = {
+            quillem::ContextSyllable{FPrevious.Text, false, FPrevious.Accepted},
+            quillem::ContextSyllable{here.Text, here.AfterTsheg && FPrevious.Where.column != 0, true},
+            quillem::ContextSyllable{next, nextAfterTsheg && where.column != 0, true}};
+        const std::size_t count = std::max<std::size_t>(FSuggestions->Count, 1);
+        quillem::ContextFinding finding = FSuggestions->Judge.Judge(
+            std::span(window).first(next.empty() ? 2 : 3), 1, count,
+            [this](std::u16string_view syllable) {
+                return FPersonal.Contains(syllable) || (!FSuggestions->Strict && quillem::IsBuiltInAccepted(syllable));
+            });
+        if (finding.Corrections.empty()) return false;
+        if (FSuggestions->Count == 0) finding.Corrections.clear();
+        FOut.Report(FName, here.Where, here.Text, finding.Corrections, true);
+        return true;
+    }
+
     const std::string& FName;
     Output& FOut;
     const Suggestions* FSuggestions;
-    std::u16string FPrevious;
-    std::uint64_t FPreviousLine = 0;
-    bool FHavePrevious = false;
-    std::u16string FWaiting;
-    std::u16string FWaitingBefore;
-    quillem::TextPlace FWaitingAt;
+    const quillem::PersonalDictionary& FPersonal;
+    Held FPrevious{{}, {0, 0}, true, false};
+    Held FWaiting{{}, {0, 0}, true, false};
     bool FHaveWaiting = false;
 };
 
 // Checks one file; returns its status and reports its trouble on stderr.
 Status CheckFile(const Checker& checker, const Suggestions* suggestions, const std::string& argument,
                  Output& out) {
+    static const quillem::PersonalDictionary kNoPersonal;
     const bool isStdin = argument == "-";
     const std::string name = isStdin ? std::string("-") : argument;
     std::FILE* file = isStdin ? stdin : std::fopen(argument.c_str(), "rb");
-    Reporter reporter(name, out, suggestions);
+    Reporter reporter(name, out, suggestions, checker.personal ? *checker.personal : kNoPersonal);
+    Status status = kClean;
     const auto refuse = [&](const std::string& message) {
-        reporter.Settle();
+        if (reporter.Finish()) status = kRejected;
         out.Flush();
         std::fprintf(stderr, "quillem-check: %s\n", message.c_str());
         return kTrouble;
     };
     if (file == nullptr) return refuse("Cannot open file \"" + name + "\". " + std::strerror(errno));
 
-    Status status = kClean;
-    quillem::RunScanner scanner([&](std::u16string_view run, quillem::TextPlace where) {
-        reporter.Next(run, where);
-        if (!checker.checkfont(run)) {
-            status = kRejected;
-            reporter.Rejected(run, where);
-        }
-        reporter.Passed(run, where);
+    std::optional<quillem::RunScanner> scanner;
+    scanner.emplace([&](std::u16string_view run, quillem::TextPlace where) {
+        const bool accepted = checker.checkfont(run);
+        if (!accepted) status = kRejected;
+        if (reporter.Run(run, where, accepted, scanner->AfterOneTsheg())) status = kRejected;
     });
     std::vector<char> block(std::size_t{1} << 20);
     try {
         for (;;) {
             const std::size_t got = std::fread(block.data(), 1, block.size(), file);
-            if (got > 0) scanner.Feed(std::string_view(block.data(), got));
+            if (got > 0) scanner->Feed(std::string_view(block.data(), got));
             if (got < block.size()) break;
         }
         if (std::ferror(file)) {
@@ -221,8 +269,8 @@ Status CheckFile(const Checker& checker, const Suggestions* suggestions, const s
             if (!isStdin) std::fclose(file);
             return refuse("Cannot open file \"" + name + "\". " + std::strerror(error));
         }
-        scanner.Finish();
-        reporter.Settle();
+        scanner->Finish();
+        if (reporter.Finish()) status = kRejected;
     } catch (const quillem::DocumentError& error) {
         if (!isStdin) std::fclose(file);
         return refuse(name + ": " + error.what());
@@ -267,6 +315,7 @@ int main(int argc, char** argv) {
 #endif
     std::vector<std::string> files;
     std::optional<std::size_t> suggest;
+    bool context = false;
     std::optional<std::filesystem::path> personalPath;
     bool readDefault = true;
     bool strict = false;
@@ -307,6 +356,8 @@ int main(int argc, char** argv) {
             personalPath = std::filesystem::path(name);
         } else if (!onlyFiles && arg == "--strict") {
             strict = true;
+        } else if (!onlyFiles && arg == "--context") {
+            context = true;
         } else if (!onlyFiles && arg == "--no-personal") {
             personalPath.reset();
             readDefault = false;
@@ -346,7 +397,7 @@ int main(int argc, char** argv) {
     const quillem::WithBuiltInList<quillem::CommonUtil> widened{model, strict};
     const Checker checker{widened, personal.Empty() ? nullptr : &personal};
     std::optional<Suggestions> suggestions;
-    if (suggest) suggestions.emplace(*suggest, strict);
+    if (suggest || context) suggestions.emplace(suggest.value_or(0), context, strict);
     Output out;
     Status worst = kClean;
     for (const std::string& file : files) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <tuple>
 
 namespace quillem {
@@ -96,6 +97,49 @@ bool AreSubjoinedTwins(char16_t a, char16_t b) noexcept {
 }
 
 bool IsVowelSign(char16_t unit) noexcept { return unit >= 0x0F71 && unit <= 0x0F7D; }
+
+double TypingChannel(std::u16string_view meant, std::u16string_view typed, const SuggestWeights& w) {
+    constexpr double kNone = -std::numeric_limits<double>::infinity();
+    const std::size_t n = meant.size(), m = typed.size();
+    std::vector<double> score((n + 1) * (m + 1), kNone);
+    std::vector<int> edits((n + 1) * (m + 1), 99);
+    const auto at = [&](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
+    score[at(0, 0)] = 0;
+    edits[at(0, 0)] = 0;
+    const auto offer = [&](std::size_t i, std::size_t j, std::size_t pi, std::size_t pj, double cost, int edit) {
+        if (score[at(pi, pj)] == kNone) return;
+        const double s = score[at(pi, pj)] + cost;
+        const int e = edits[at(pi, pj)] + edit;
+        if (e > 2) return;
+        if (s > score[at(i, j)]) {
+            score[at(i, j)] = s;
+            edits[at(i, j)] = e;
+        }
+    };
+    for (std::size_t i = 0; i <= n; ++i)
+        for (std::size_t j = 0; j <= m; ++j) {
+            if (i > 0 && j > 0) {
+                const char16_t a = meant[i - 1], b = typed[j - 1];
+                double sub = w.Substitute;
+                if (AreSubjoinedTwins(a, b))
+                    sub = w.SubjoinedSwap;
+                else if (IsVowelSign(a) && IsVowelSign(b))
+                    sub = w.VowelSwap;
+                else if (AreNeighbourKeys(a, b))
+                    sub = w.NeighbourKey;
+                offer(i, j, i - 1, j - 1, a == b ? 0.0 : sub, a == b ? 0 : 1);
+            }
+            if (i > 0) offer(i, j, i - 1, j, w.Missing, 1);
+            if (j > 0) {
+                const bool doubled = (j > 1 && typed[j - 2] == typed[j - 1]) || (j < m && typed[j] == typed[j - 1]);
+                offer(i, j, i, j - 1, doubled ? w.Doubled : w.Extra, 1);
+            }
+            if (i > 1 && j > 1 && meant[i - 1] == typed[j - 2] && meant[i - 2] == typed[j - 1] && meant[i - 1] != meant[i - 2])
+                offer(i, j, i - 2, j - 2, w.Swap, 1);
+        }
+    return score[at(n, m)];
+}
+
 
 constexpr std::uint32_t kNoEnd = 0xFFFFFFFF;
 

@@ -124,6 +124,10 @@ private:
     std::size_t FMaxLength = 0;
 };
 
+// The log-probability that a typist meaning meant typed typed, by the
+// weights' edit costs over at most two edits; minus infinity past two.
+double TypingChannel(std::u16string_view meant, std::u16string_view typed, const SuggestWeights& weights = {});
+
 // True when typed is what a slip of the Tibetan keyboard layout (the
 // standard one, as X11's "cn(tib)") gives instead of intended: a
 // neighbouring key at the same level.

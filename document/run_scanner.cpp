@@ -46,13 +46,18 @@ void RunScanner::Take(char32_t c) {
     }
     if (FEnded) return;
     if (c <= 0xFFFF && IsRunUnit(static_cast<char16_t>(c))) {
-        if (FRun.empty()) FRunStart = FHere;
+        if (FRun.empty()) {
+            FRunStart = FHere;
+            FRunAfterTsheg = FGap == 1 && FGapTsheg;
+        }
         FRun.push_back(static_cast<char16_t>(c));
         ++FHere.column;
         FAfterCr = false;
         return;
     }
     Settle();
+    ++FGap;
+    FGapTsheg = c == 0x0F0B;
     if (c == 0) {
         FEnded = true;
     } else if (c == U'\r' || (c == U'\n' && !FAfterCr)) {
@@ -68,6 +73,7 @@ void RunScanner::Settle() {
     if (FRun.empty()) return;
     FOnRun(FRun, FRunStart);
     FRun.clear();
+    FGap = 0;
 }
 
 }  // namespace quillem

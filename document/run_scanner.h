@@ -36,6 +36,9 @@ public:
     // Ends the text: settles a run at its very end.
     // Throws DocumentError as Feed does when the text ends inside a character.
     void Finish();
+    // During onRun: true when exactly one tsheg stands between the previous
+    // run and this one (on the same line), so that the two form a pair.
+    bool AfterOneTsheg() const noexcept { return FRunAfterTsheg; }
 
 private:
     void Take(char32_t c);
@@ -50,6 +53,10 @@ private:
     bool FStarted = false;  // past the place where a byte-order mark may stand
     bool FAfterCr = false;
     bool FEnded = false;    // a U+0000 was met
+    // The characters since the last run, and whether the last was a tsheg.
+    std::uint64_t FGap = 2;
+    bool FGapTsheg = false;
+    bool FRunAfterTsheg = false;
 };
 
 }  // namespace quillem

@@ -18,6 +18,7 @@
 
 #include "checker/common_util.h"
 #include "checker/listed_syllables.h"
+#include "checker/context_check.h"
 #include "checker/suggester.h"
 #include "document/text_file.h"
 
@@ -190,9 +191,10 @@ std::string Suggested(const std::string& place, std::u16string_view run, std::u1
                       std::u16string_view after, std::size_t count = 5) {
     static const quillem::Suggester suggester(quillem::BuiltInAutomaton(), quillem::BuiltInCounts(), {},
                                               &quillem::BuiltInList());
+    static const quillem::ContextChecker context;
     std::string line = place;
     quillem::AppendUtf8(line, run);
-    const auto suggestions = suggester.Suggest(run, before, after, count);
+    const auto suggestions = context.Suggest(suggester, run, before, after, count);
     for (std::size_t i = 0; i < suggestions.size(); ++i) {
         line += i == 0 ? " ==> " : ", ";
         quillem::AppendUtf8(line, suggestions[i]);
@@ -231,6 +233,43 @@ TEST_F(QuillemCheck, SuggestKeepsExitStatusesAndReportsBeforeARefusal) {
     for (const char* wrong : {"--suggest=0", "--suggest=", "--suggest=x", "--suggest=3x", "--suggest=-1", "--suggestion"})
         EXPECT_EQ(RunCheck(std::string(wrong) + " " + bad).status, 2) << wrong;
     EXPECT_NE(RunCheck("--help").out.find("--suggest[=N]"), std::string::npos);
+}
+
+// A rejected run of syllables written without their tshegs gets the split
+// among its suggestions, with or without the context check.
+TEST_F(QuillemCheck, SuggestsTheSplitOfARunWithoutItsTsheg) {
+    const std::string file = Write("m.txt", "ཞེས་བྱ་བ་ཡིནནམ། དེནས་བཅོམ་ལྡན་འདས།\n");
+    const Result r = RunCheck("--no-personal --suggest=2 " + file);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, file + ":1:10: ཡིནནམ ==> ཡིན་ནམ, ཡིན\n" + file + ":1:17: དེནས ==> དེ་ནས, དེས\n");
+    EXPECT_EQ(RunCheck("--no-personal --suggest=2 --context " + file).out, r.out);
+    EXPECT_EQ(RunCheck("--no-personal " + file).out, file + ":1:10: ཡིནནམ\n" + file + ":1:17: དེནས\n");
+}
+
+// Context findings come in text order among the rejected runs, marked, with
+// their corrections under --suggest; they alone make the status 1; the
+// personal dictionary silences them; a clean text stays quiet.
+TEST_F(QuillemCheck, ContextReportsSlipsThatSpellAnotherSyllable) {
+    const std::string file = Write("c.txt", "ཀཀ རྒྱ་གར་སྐད་ཏུ། ཆསོ\nདེ་ལྟར་ཡིན་དོ།\n");
+    const Result plain = RunCheck("--no-personal --context " + file);
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.out, file + ":1:1: ཀཀ\n" + file + ":1:15: ཏུ (context)\n" + file + ":1:19: ཆསོ\n" + file +
+                             ":2:12: དོ (context)\n");
+    const Result suggested = RunCheck("--no-personal --context --suggest=1 " + file);
+    EXPECT_NE(suggested.out.find(":1:15: ཏུ (context) ==> དུ\n"), std::string::npos) << suggested.out;
+    EXPECT_NE(suggested.out.find(":2:12: དོ (context) ==> ནོ\n"), std::string::npos) << suggested.out;
+
+    const std::string only = Write("o.txt", "རྒྱ་གར་སྐད་ཏུ།");
+    EXPECT_EQ(RunCheck("--no-personal --context " + only).status, 1);
+    EXPECT_EQ(RunCheck("--no-personal " + only).status, 0);
+    EXPECT_EQ(RunCheck("--no-personal --context - < " + only).out, "-:1:12: ཏུ (context)\n");
+    const std::string dictionary = Write("p.dic", "ཏུ\n");
+    EXPECT_EQ(RunCheck("--personal " + dictionary + " --context " + only).status, 0);
+
+    const Result clean = RunCheck("--no-personal --context " + Write("clean.txt", "ཤིན་ཏུ་ལེགས་སོ། རྒྱ་གར་སྐད་དུ།\n"));
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out, "");
+    EXPECT_NE(RunCheck("--help").out.find("--context"), std::string::npos);
 }
 
 // Wine gives a Windows program its own %APPDATA%, in the Wine prefix that

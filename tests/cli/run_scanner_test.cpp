@@ -60,6 +60,32 @@ TEST(RunScanner, CutsRunsAndPlacesThemByLineAndCharacter) {
     }
 }
 
+// The context check pairs two runs only when one tsheg stands between them.
+TEST(RunScanner, TellsWhetherOneTshegJoinsARunToTheOneBefore) {
+    const struct {
+        std::string_view text;
+        std::vector<bool> joined;
+    } cases[] = {
+        {"ཀ་ཁ་ག", {false, true, true}},
+        {"་ཀ", {false}},                  // a tsheg before the first run joins nothing
+        {"ཀ་་ཁ ག། ང", {false, false, false, false}},
+        {"ཀ་\nཁ ག\r\n་ང", {false, false, false, false}},
+        {"ཀ༌ཁ", {false, false}},          // the non-breaking tsheg is another character
+    };
+    for (const auto& k : cases) {
+        for (std::size_t piece : {0, 1, 2}) {
+            std::vector<bool> joined;
+            RunScanner* self = nullptr;
+            RunScanner scanner([&](std::u16string_view, TextPlace) { joined.push_back(self->AfterOneTsheg()); });
+            self = &scanner;
+            const std::size_t step = piece == 0 ? k.text.size() + 1 : piece;
+            for (std::size_t i = 0; i < k.text.size(); i += step) scanner.Feed(k.text.substr(i, step));
+            scanner.Finish();
+            EXPECT_EQ(joined, k.joined) << k.text << " in pieces of " << piece;
+        }
+    }
+}
+
 TEST(RunScanner, RefusesWhatIsNotUtf8WhereverItIsCut) {
     for (std::string_view bad : {"\xFF", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80",
                                  "\xE0\xBD", "ཀ\xE0\xBD", "\xFF\xFE" "a\0", "\xF0\x9F\x98"}) {

@@ -1,0 +1,431 @@
+// The context check and the suggestions measured on the development sets
+// (none of them counted in data/):
+//
+//   context_eval [--part tune|test|all] [--set NAME=VALUE]... [--suggest-set NAME=VALUE]...
+//                [--calibrate PER_MILLE] [--items N] [--seed S] [--show]
+//                [--ocr DIR] [--classical FILE] [--modern FILE] [--only ocr|clean|typos|suggest]
+//
+// --set and --suggest-set change a weight of ContextWeights or SuggestWeights;
+// --calibrate sets the threshold to the lowest that keeps the context check
+// within PER_MILLE of the accepted syllables of each clean text (of the part
+// measured); --show prints the clean text's findings and the typos missed.
+//
+// Each set is halved by line: odd lines tune the weights, even lines give
+// the figures (--part test, the default).
+// - OCR (DIR holds dev.txt, dev.cases, dev.equal): of the substituted cases,
+//   the share reported by the model or the context check; of the merged
+//   cases, the share whose first suggestion is the two syllables with their
+//   tsheg; of the syllables read right, the share reported anyway.
+// - Clean text (classical and modern): the share of syllables the model
+//   accepts that the context check reports.
+// - Real-word typos from the classical and modern text: a syllable of a line
+//   drawn by occurrence, one random edit (deletion, insertion, substitution
+//   or swap of two neighbouring units, each as likely, over the units the
+//   model uses) that spells another complete syllable; found when the context
+//   check reports it in its line, and with the intended syllable first.
+// - Suggestions for typos that the model rejects, made as the real-word ones
+//   from the classical text and judged in their line: the intended syllable
+//   first, and among the first three.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "checker/common_util.h"
+#include "checker/context_check.h"
+#include "checker/suggester.h"
+#include "document/text_file.h"
+
+namespace {
+
+using namespace quillem;
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "context_eval: cannot read %s\n", path.c_str());
+        std::exit(2);
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(file, line)) lines.push_back(line);
+    return lines;
+}
+
+bool InPart(std::size_t lineNumber, const std::string& part) {  // lineNumber from 1
+    return part == "all" || (part == "tune") == (lineNumber % 2 == 1);
+}
+
+// Code point columns from 1 to code unit offsets of a line.
+std::vector<std::size_t> Columns(std::u16string_view line) {
+    std::vector<std::size_t> offsetOf{0, 0};
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (i > 0 && line[i] >= 0xDC00 && line[i] <= 0xDFFF && line[i - 1] >= 0xD800 && line[i - 1] <= 0xDBFF) continue;
+        offsetOf.push_back(i + 1);
+    }
+    offsetOf[1] = 0;
+    return offsetOf;
+}
+
+struct Tools {
+    const CommonUtil& Model;
+    const Suggester& Suggest;
+    const ContextChecker& Context;
+    bool Accepts(std::u16string_view run) const { return Model.checkfont(run); }
+    std::vector<ContextSyllable> Line(std::u16string_view line) const {
+        return ContextLine(line, [&](std::u16string_view run) { return Accepts(run); });
+    }
+    std::u16string_view Before(const std::vector<ContextSyllable>& line, std::size_t i) const {
+        return i > 0 && line[i].AfterTsheg ? line[i - 1].Text : std::u16string_view();
+    }
+    std::u16string_view After(const std::vector<ContextSyllable>& line, std::size_t i) const {
+        return i + 1 < line.size() && line[i + 1].AfterTsheg ? line[i + 1].Text : std::u16string_view();
+    }
+    // What a check reports at syllable i: nothing, or its suggestions (the
+    // run itself when there are none).
+    std::vector<std::u16string> Report(const std::vector<ContextSyllable>& line, std::size_t i, bool* context = nullptr) const {
+        if (context) *context = false;
+        if (!line[i].Accepted) {
+            auto out = Context.Suggest(Suggest, line[i].Text, Before(line, i), After(line, i), 5);
+            if (out.empty()) out.emplace_back(line[i].Text);
+            return out;
+        }
+        ContextFinding finding = Context.Judge(line, i, 5);
+        if (context) *context = !finding.Corrections.empty();
+        return std::move(finding.Corrections);
+    }
+};
+
+double Percent(std::size_t part, std::size_t whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; }
+
+void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& part) {
+    const std::vector<std::string> text = ReadLines(dir + "/dev.txt");
+    std::vector<std::u16string> lines;
+    for (const auto& line : text) lines.push_back(DecodeUtf8(line));
+    std::vector<std::vector<ContextSyllable>> syllables(lines.size());
+    std::vector<std::vector<std::size_t>> columns(lines.size());
+    std::vector<std::uint8_t> prepared(lines.size(), 0);
+    const auto at = [&](std::size_t lineNumber, std::size_t column, std::u16string_view expected) -> std::ptrdiff_t {
+        const std::size_t l = lineNumber - 1;
+        if (l >= lines.size()) return -1;
+        if (!prepared[l]) {
+            syllables[l] = tools.Line(lines[l]);
+            columns[l] = Columns(lines[l]);
+            prepared[l] = 1;
+        }
+        if (column >= columns[l].size()) return -1;
+        const std::size_t offset = columns[l][column];
+        for (std::size_t i = 0; i < syllables[l].size(); ++i)
+            if (static_cast<std::size_t>(syllables[l][i].Text.data() - lines[l].data()) == offset)
+                return syllables[l][i].Text == expected ? static_cast<std::ptrdiff_t>(i) : -1;
+        return -1;
+    };
+    std::size_t substituted = 0, substitutedFound = 0, substitutedFirst = 0, byContext = 0, modelFound = 0;
+    std::size_t merged = 0, mergedFound = 0, mergedFirst = 0, mergedRejected = 0, mergedRejectedFirst = 0;
+    for (const auto& row : ReadLines(dir + "/dev.cases")) {
+        std::istringstream cells(row);
+        std::string lineText, columnText, read, truth, kind;
+        std::getline(cells, lineText, '\t');
+        std::getline(cells, columnText, '\t');
+        std::getline(cells, read, '\t');
+        std::getline(cells, truth, '\t');
+        std::getline(cells, kind, '\t');
+        const std::size_t lineNumber = std::stoul(lineText);
+        if (!InPart(lineNumber, part)) continue;
+        const std::ptrdiff_t i = at(lineNumber, std::stoul(columnText), DecodeUtf8(read));
+        if (i < 0) continue;
+        const auto& line = syllables[lineNumber - 1];
+        bool context = false;
+        const std::vector<std::u16string> report = tools.Report(line, static_cast<std::size_t>(i), &context);
+        const bool first = !report.empty() && report.front() == DecodeUtf8(truth);
+        if (kind == "substituted") {
+            ++substituted;
+            substitutedFound += !report.empty();
+            substitutedFirst += first;
+            byContext += context;
+            modelFound += !line[static_cast<std::size_t>(i)].Accepted;
+        } else {
+            ++merged;
+            mergedFound += !report.empty();
+            mergedFirst += first;
+            if (!line[static_cast<std::size_t>(i)].Accepted) {
+                ++mergedRejected;
+                mergedRejectedFirst += first;
+            }
+        }
+    }
+    std::size_t right = 0, rightReported = 0, rightByContext = 0;
+    for (const auto& row : ReadLines(dir + "/dev.equal")) {
+        std::istringstream cells(row);
+        std::string lineText, columnText, syllable;
+        std::getline(cells, lineText, '\t');
+        std::getline(cells, columnText, '\t');
+        std::getline(cells, syllable, '\t');
+        const std::size_t lineNumber = std::stoul(lineText);
+        if (!InPart(lineNumber, part)) continue;
+        const std::ptrdiff_t i = at(lineNumber, std::stoul(columnText), DecodeUtf8(syllable));
+        if (i < 0) continue;
+        ++right;
+        bool context = false;
+        rightReported += !tools.Report(syllables[lineNumber - 1], static_cast<std::size_t>(i), &context).empty();
+        rightByContext += context;
+    }
+    std::printf("OCR substituted: %zu cases, found %.1f%% (model alone %.1f%%, context %.1f%%), true first %.1f%%\n",
+                substituted, Percent(substitutedFound, substituted), Percent(modelFound, substituted),
+                Percent(byContext, substituted), Percent(substitutedFirst, substituted));
+    std::printf("OCR merged: %zu cases, found %.1f%%, split first %.1f%% (of the %zu the model rejects: %.1f%%)\n", merged,
+                Percent(mergedFound, merged), Percent(mergedFirst, merged), mergedRejected,
+                Percent(mergedRejectedFirst, mergedRejected));
+    std::printf("OCR read right: %zu syllables, reported %.3f%% (by the context check %.3f%%)\n", right,
+                Percent(rightReported, right), Percent(rightByContext, right));
+}
+
+// The margins of the syllables of clean text that the context check would
+// report at threshold 0, the others 0; sorted.
+std::vector<double> CleanMargins(const Tools& tools, const std::string& path, const std::string& part) {
+    std::vector<double> margins;
+    const std::vector<std::string> text = ReadLines(path);
+    for (std::size_t l = 0; l < text.size(); ++l) {
+        if (!InPart(l + 1, part)) continue;
+        const std::u16string line = DecodeUtf8(text[l]);
+        const auto syllables = tools.Line(line);
+        for (std::size_t i = 0; i < syllables.size(); ++i)
+            if (syllables[i].Accepted) {
+                const ContextFinding finding = tools.Context.Judge(syllables, i, 1);
+                margins.push_back(finding.Corrections.empty() ? 0.0 : finding.Margin);
+            }
+    }
+    std::sort(margins.begin(), margins.end());
+    return margins;
+}
+
+void EvaluateClean(const Tools& tools, const std::string& path, const std::string& part, const char* name, bool show) {
+    const std::vector<std::string> text = ReadLines(path);
+    std::size_t accepted = 0, rejected = 0, reported = 0;
+    for (std::size_t l = 0; l < text.size(); ++l) {
+        if (!InPart(l + 1, part)) continue;
+        const std::u16string line = DecodeUtf8(text[l]);
+        const auto syllables = tools.Line(line);
+        for (std::size_t i = 0; i < syllables.size(); ++i) {
+            if (!syllables[i].Accepted) {
+                ++rejected;
+                continue;
+            }
+            ++accepted;
+            const ContextFinding finding = tools.Context.Judge(syllables, i, 3);
+            if (finding.Corrections.empty()) continue;
+            ++reported;
+            if (show) {
+                std::string out;
+                AppendUtf8(out, tools.Before(syllables, i));
+                out += " [";
+                AppendUtf8(out, syllables[i].Text);
+                out += "] ";
+                AppendUtf8(out, tools.After(syllables, i));
+                out += " ==> ";
+                AppendUtf8(out, finding.Corrections.front());
+                std::printf("  %s (%.1f)\n", out.c_str(), finding.Margin);
+            }
+        }
+    }
+    std::printf("Clean %s: %zu syllables accepted, the context check reports %.3f%%; the model rejects %.3f%% of all\n", name,
+                accepted, Percent(reported, accepted), Percent(rejected, accepted + rejected));
+}
+
+// The units the model uses, for random edits.
+std::vector<char16_t> ModelUnits() {
+    const SyllableAutomaton& automaton = BuiltInAutomaton();
+    std::vector<char16_t> units;
+    for (std::size_t column = 0; column < automaton.Width; ++column)
+        for (std::size_t state = 1; state < automaton.StateCount(); ++state)
+            if (automaton.Next[state * automaton.Width + column] != 0) {
+                units.push_back(static_cast<char16_t>(automaton.First + column));
+                break;
+            }
+    return units;
+}
+
+std::u16string RandomEdit(std::u16string s, const std::vector<char16_t>& units, std::mt19937_64& random) {
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    switch (pick(4)) {
+    case 0:
+        if (s.size() > 1) s.erase(pick(s.size()), 1);
+        break;
+    case 1:
+        s.insert(s.begin() + static_cast<std::ptrdiff_t>(pick(s.size() + 1)), units[pick(units.size())]);
+        break;
+    case 2:
+        s[pick(s.size())] = units[pick(units.size())];
+        break;
+    default:
+        if (s.size() > 1) {
+            const std::size_t i = pick(s.size() - 1);
+            std::swap(s[i], s[i + 1]);
+        }
+    }
+    return s;
+}
+
+// Typos made in lines of text: realWord keeps those that spell another
+// complete syllable, otherwise those that the model rejects.
+void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, const std::string& part, bool realWord,
+                   std::size_t items, std::uint64_t seed, bool show) {
+    std::mt19937_64 random(seed);
+    const std::vector<char16_t> units = ModelUnits();
+    const SyllableAutomaton& automaton = BuiltInAutomaton();
+    std::vector<std::u16string> lines;
+    for (const auto& path : paths) {
+        const std::vector<std::string> text = ReadLines(path);
+        for (std::size_t l = 0; l < text.size(); ++l)
+            if (InPart(l + 1, part) && !text[l].empty()) lines.push_back(DecodeUtf8(text[l]));
+    }
+    // Syllables drawn by occurrence: a random line by its syllables, then one
+    // of them.
+    std::vector<std::size_t> weights;
+    for (const auto& line : lines) weights.push_back(tools.Line(line).size());
+    std::discrete_distribution<std::size_t> drawLine(weights.begin(), weights.end());
+    std::size_t made = 0, found = 0, first = 0, three = 0, tries = 0;
+    while (made < items && tries < items * 1000) {
+        ++tries;
+        const std::size_t l = drawLine(random);
+        const std::u16string& text = lines[l];
+        auto syllables = tools.Line(text);
+        const std::size_t i = std::uniform_int_distribution<std::size_t>(0, syllables.size() - 1)(random);
+        if (!syllables[i].Accepted || !automaton.IsComplete(syllables[i].Text)) continue;
+        const std::u16string intended(syllables[i].Text);
+        const std::u16string typo = RandomEdit(intended, units, random);
+        if (typo == intended) continue;
+        if (realWord ? !automaton.IsComplete(typo) : tools.Accepts(typo)) continue;
+        ++made;
+        syllables[i].Text = typo;
+        syllables[i].Accepted = tools.Accepts(typo);
+        const std::vector<std::u16string> report = tools.Report(syllables, i);
+        found += !report.empty();
+        if (show && (report.empty() || report[0] != intended)) {
+            std::string out;
+            AppendUtf8(out, tools.Before(syllables, i));
+            out += " [";
+            AppendUtf8(out, typo);
+            out += " for ";
+            AppendUtf8(out, intended);
+            out += "] ";
+            AppendUtf8(out, tools.After(syllables, i));
+            out += " ==> ";
+            if (!report.empty()) AppendUtf8(out, report[0]);
+            std::printf("  %s%s\n", out.c_str(), tools.Context.Fit({}, typo, {}) < -1e8 ? " (never counted)" : "");
+        }
+        first += !report.empty() && report[0] == intended;
+        for (std::size_t k = 0; k < std::min<std::size_t>(3, report.size()); ++k) three += report[k] == intended;
+    }
+    if (realWord)
+        std::printf("Real-word typos: %zu, found %.1f%%, intended first %.1f%%\n", made, Percent(found, made), Percent(first, made));
+    else
+        std::printf("Rejected typos in their lines: %zu, intended first %.1f%%, in the first three %.1f%%\n", made,
+                    Percent(first, made), Percent(three, made));
+}
+
+bool SetWeight(ContextWeights& w, const std::string& assignment) {
+    const std::size_t eq = assignment.find('=');
+    if (eq == std::string::npos) return false;
+    const std::string name = assignment.substr(0, eq);
+    const double value = std::stod(assignment.substr(eq + 1));
+    const std::map<std::string, double*> fields = {
+        {"Typing", &w.Typing},         {"Ocr", &w.Ocr},       {"Kept", &w.Kept},     {"MissingTsheg", &w.MissingTsheg},
+        {"Modern", &w.Modern},         {"PairPrior", &w.PairPrior}, {"ClassPrior", &w.ClassPrior},
+        {"Floor", &w.Floor}, {"Unigram", &w.Unigram}, {"Particle", &w.Particle}, {"Agreement", &w.Agreement},           {"Threshold", &w.Threshold}};
+    const auto found = fields.find(name);
+    if (found == fields.end()) return false;
+    *found->second = value;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string part = "test", only, ocr = "/work/shared/data/ocr";
+    std::string classical = "/work/shared/data/text/kangyur-009-012.txt", modern = "/work/shared/data/text/nanhai-dev.txt";
+    std::size_t items = 4000;
+    std::uint64_t seed = 1;
+    bool show = false;
+    double budget = -1;  // per mille of clean syllables
+    ContextWeights weights;
+    SuggestWeights suggestWeights;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "context_eval: %s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--part") part = value();
+        else if (arg == "--only") only = value();
+        else if (arg == "--ocr") ocr = value();
+        else if (arg == "--classical") classical = value();
+        else if (arg == "--modern") modern = value();
+        else if (arg == "--items") items = std::stoul(value());
+        else if (arg == "--seed") seed = std::stoull(value());
+        else if (arg == "--show") show = true;
+        else if (arg == "--calibrate") budget = std::stod(value());
+        else if (arg == "--suggest-set") {
+            const std::string assignment = value();
+            const std::size_t eq = assignment.find('=');
+            const std::string name = assignment.substr(0, eq);
+            const double number = std::stod(assignment.substr(eq + 1));
+            const std::map<std::string, double*> fields = {
+                {"SubjoinedSwap", &suggestWeights.SubjoinedSwap}, {"VowelSwap", &suggestWeights.VowelSwap},
+                {"NeighbourKey", &suggestWeights.NeighbourKey},   {"Substitute", &suggestWeights.Substitute},
+                {"Doubled", &suggestWeights.Doubled},             {"Extra", &suggestWeights.Extra},
+                {"Missing", &suggestWeights.Missing},             {"Swap", &suggestWeights.Swap},
+                {"Floor", &suggestWeights.Floor},                 {"Context", &suggestWeights.Context},
+                {"ContextPrior", &suggestWeights.ContextPrior}};
+            if (eq == std::string::npos || !fields.contains(name)) {
+                std::fprintf(stderr, "context_eval: unknown suggester weight\n");
+                return 2;
+            }
+            *fields.at(name) = number;
+        } else if (arg == "--set") {
+            if (!SetWeight(weights, value())) {
+                std::fprintf(stderr, "context_eval: unknown weight\n");
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "usage: context_eval [--part tune|test|all] [--set NAME=VALUE]... [--items N] [--seed S] "
+                                 "[--ocr DIR] [--classical FILE] [--modern FILE] [--only ocr|clean|typos|suggest] [--show]\n");
+            return 2;
+        }
+    }
+    const CommonUtil model;
+    const Suggester suggester(BuiltInAutomaton(), BuiltInCounts(), suggestWeights);
+    if (budget >= 0) {
+        // The lowest threshold that keeps both clean texts within budget.
+        ContextWeights open = weights;
+        open.Threshold = 0;
+        const ContextChecker loose(open);
+        const Tools probe{model, suggester, loose};
+        double threshold = 0;
+        for (const std::string& path : {classical, modern}) {
+            const std::vector<double> margins = CleanMargins(probe, path, part);
+            const std::size_t allowed = static_cast<std::size_t>(budget / 1000 * static_cast<double>(margins.size()));
+            threshold = std::max(threshold, margins[margins.size() - 1 - allowed] + 1e-6);
+        }
+        weights.Threshold = threshold;
+        std::printf("Threshold for %.2f per mille: %.3f\n", budget, threshold);
+    }
+    const ContextChecker context(weights);
+    const Tools tools{model, suggester, context};
+    if (only.empty() || only == "ocr") EvaluateOcr(tools, ocr, part);
+    if (only.empty() || only == "clean") {
+        EvaluateClean(tools, classical, part, "classical", show);
+        EvaluateClean(tools, modern, part, "modern", show);
+    }
+    if (only.empty() || only == "typos") EvaluateTypos(tools, {classical, modern}, part, true, items, seed, show);
+    if (only.empty() || only == "suggest") EvaluateTypos(tools, {classical}, part, false, items, seed, show);
+    return 0;
+}

@@ -1,0 +1,520 @@
+#include "checker/context_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+
+namespace quillem {
+
+namespace {
+
+constexpr char16_t kTsheg = u'\u0F0B';
+// The candidates weighed in context, likeliest slips first: further ones
+// almost never win, and weighing them all would cost most of the time.
+constexpr std::size_t kMostWeighed = 16;
+
+std::uint64_t HashOf(std::u16string_view s) noexcept {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (char16_t unit : s) h = (h ^ unit) * 0x100000001b3u;
+    return h ^ (h >> 29);
+}
+
+// Pair counts come as bytes; decoded once.
+struct PairCodeTable {
+    float Counts[256];
+    PairCodeTable() {
+        for (int code = 0; code < 256; ++code) Counts[code] = static_cast<float>(std::exp2(code / 8.0));
+    }
+};
+const PairCodeTable kPairCounts;
+
+// The forms of each particle, which one the syllable before picks (learnt
+// from the pairs, not written here): a writer or an OCR program that puts one
+// for another slips within the group.
+constexpr std::u16string_view kParticleForms[] = {
+    u"ཀྱི གི གྱི འི ཡི",  // genitive
+    u"ཀྱིས གིས གྱིས ཡིས",  // agentive
+    u"ཏུ དུ སུ རུ",  // la-don
+    u"གོ ངོ དོ ནོ བོ མོ འོ རོ ལོ སོ ཏོ",  // terminal
+    u"ཏེ དེ སྟེ",  // continuative
+    u"ཀྱང ཡང འང",  // concessive
+    u"ཅིང ཞིང ཤིང",  // conjunctive
+    u"ཅིག ཞིག ཤིག",  // indefinite and imperative
+    u"ཅེས ཞེས ཤེས",  // quotative
+    u"ཀྱིན གིན གྱིན",  // continuous
+    u"གམ ངམ དམ ནམ བམ མམ འམ རམ ལམ སམ ཏམ",  // interrogative
+    u"པ བ", u"པོ བོ", u"པར བར", u"པའི བའི", u"པས བས", u"པའོ བའོ", u"པོའི བོའི", u"པོས བོས", u"པོར བོར",  // nominalisers
+};
+
+}  // namespace
+
+ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData& data) : FData(data), FWeights(weights) {
+    const std::size_t size = FData.Size();
+    std::size_t buckets = 1;
+    while (buckets < 2 * size + 2) buckets <<= 1;
+    FHash.assign(buckets, 0);
+    FClass.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::u16string_view s = FData.Syllable(i);
+        FClass[i] = static_cast<std::uint8_t>(EndingClass(s));
+        for (std::size_t b = HashOf(s) & (buckets - 1);; b = (b + 1) & (buckets - 1))
+            if (FHash[b] == 0) {
+                FHash[b] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+    }
+    const double modern = std::clamp(FWeights.Modern, 0.0, 1.0);
+    FLambda[0] = 1 - modern;
+    FLambda[1] = modern;
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+        const ContextData::Corpus& corpus = FData.Corpora[k];
+        FCorpusTotal[k] = static_cast<double>(corpus.Total) + FWeights.Floor * static_cast<double>(size);
+        FClassTotals[k].assign(ContextData::kClasses, 0);
+        for (std::size_t c = 0; c + 1 < corpus.ClassStarts.size() && c < ContextData::kClasses; ++c)
+            for (std::uint32_t j = corpus.ClassStarts[c]; j < corpus.ClassStarts[c + 1]; ++j)
+                FClassTotals[k][c] += static_cast<float>(corpus.ClassCounts[j]);
+    }
+    // Every syllable's place after every ending, worked out once: the
+    // check asks for them in its inner loop.
+    FClassRow.assign(ContextData::kClasses, 0);
+    std::size_t rows = 1;  // row 0: an ending never counted, where the single count rules
+    for (std::size_t c = 0; c < ContextData::kClasses; ++c)
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k)
+            if (FData.Corpora[k].ClassStarts[c + 1] > FData.Corpora[k].ClassStarts[c] && FClassRow[c] == 0) FClassRow[c] = static_cast<std::uint32_t>(rows++);
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+        const ContextData::Corpus& corpus = FData.Corpora[k];
+        FClassQ[k].assign(rows * size, 0);
+        for (std::size_t c = 0; c < ContextData::kClasses; ++c) {
+            const std::size_t row = FClassRow[c];
+            if (row == 0 && c != 0) continue;
+            const double prior = FWeights.ClassPrior * (corpus.ClassStarts[c + 1] - corpus.ClassStarts[c] + 1);
+            float* q = FClassQ[k].data() + row * size;
+            for (std::size_t i = 0; i < size; ++i)
+                q[i] = static_cast<float>(prior * Unigram(k, static_cast<std::uint32_t>(i)) / (FClassTotals[k][c] + prior));
+            for (std::uint32_t j = corpus.ClassStarts[c]; j < corpus.ClassStarts[c + 1]; ++j)
+                q[corpus.ClassSeconds[j]] = static_cast<float>((corpus.ClassCounts[j] + prior * Unigram(k, corpus.ClassSeconds[j])) / (FClassTotals[k][c] + prior));
+        }
+    }
+    // How much less a syllable's own frequency counts than its fit with its
+    // neighbours: a rare syllable in a good place is seldom a slip.
+    FUnigramWeight.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        double p = 0;
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * Unigram(k, static_cast<std::uint32_t>(i));
+        FUnigramWeight[i] = static_cast<float>((FWeights.Unigram - 1) * std::log(p));
+        FMostBoost = std::max(FMostBoost, static_cast<double>(FUnigramWeight[i]));
+    }
+    {
+        double p = 0;
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * FWeights.Floor / FCorpusTotal[k];
+        FUnseenWeight = (FWeights.Unigram - 1) * std::log(p);
+    }
+    // Bounds on the fit of any syllable after a given one (or ending, or at
+    // a line's start) and before a given one, so that a syllable that fits
+    // its place nearly as well as anything could is passed at once.
+    FLeftMost.assign(size, 0);
+    FRightMost.assign(size, 0);
+    FClassMost.assign(ContextData::kClasses + 1, 0);
+    {
+        std::vector<double> leftMost(size, 0), rightMost(size, 0), classMost(ContextData::kClasses + 1, 0);
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+            const ContextData::Corpus& corpus = FData.Corpora[k];
+            double mostSingle = 0;
+            for (std::size_t i = 0; i < size; ++i) mostSingle = std::max(mostSingle, Unigram(k, static_cast<std::uint32_t>(i)));
+            std::vector<double> classRight(size, 0);  // per syllable, its likeliest place after an ending
+            double classShare = 0;  // the most an ending leaves to syllables it is not counted with
+            for (std::size_t c = 0; c < ContextData::kClasses; ++c) {
+                const double prior = FWeights.ClassPrior * (corpus.ClassStarts[c + 1] - corpus.ClassStarts[c] + 1);
+                const double total = FClassTotals[k][c] + prior;
+                classShare = std::max(classShare, prior / total);
+                double most = prior * mostSingle / total;
+                for (std::uint32_t j = corpus.ClassStarts[c]; j < corpus.ClassStarts[c + 1]; ++j) {
+                    const double q = (corpus.ClassCounts[j] + prior * Unigram(k, corpus.ClassSeconds[j])) / total;
+                    most = std::max(most, q);
+                    classRight[corpus.ClassSeconds[j]] = std::max(classRight[corpus.ClassSeconds[j]], q);
+                }
+                classMost[c] += FLambda[k] * most;
+            }
+            classMost[ContextData::kClasses] += FLambda[k] * mostSingle;
+            double mostClass = 0;
+            for (std::size_t c = 0; c < ContextData::kClasses; ++c) mostClass = std::max(mostClass, classMost[c]);
+            for (std::size_t i = 0; i < size; ++i) {
+                classRight[i] = std::max(classRight[i], classShare * Unigram(k, static_cast<std::uint32_t>(i)));
+                const double prior = FWeights.PairPrior * (corpus.PairStarts[i + 1] - corpus.PairStarts[i] + 1);
+                const double total = corpus.Counts[i] + prior;
+                double most = prior / total;  // what the pairs leave to the class, at most all
+                for (std::uint32_t j = corpus.PairStarts[i]; j < corpus.PairStarts[i + 1]; ++j) {
+                    const double pair = (kPairCounts.Counts[corpus.PairCodes[j]] + prior) / total;
+                    most = std::max(most, pair);
+                    rightMost[corpus.PairSeconds[j]] = std::max(rightMost[corpus.PairSeconds[j]], pair);
+                }
+                leftMost[i] += FLambda[k] * std::min(1.0, most);
+            }
+            // A syllable never counted here leaves its place to its class.
+            for (std::size_t i = 0; i < size; ++i) rightMost[i] = std::max(rightMost[i], classRight[i]);
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            FLeftMost[i] = static_cast<float>(std::log(std::min(1.0, leftMost[i])));
+            FRightMost[i] = static_cast<float>(std::log(std::min(1.0, rightMost[i] * ContextData::kCorpora)));
+        }
+        for (std::size_t c = 0; c <= ContextData::kClasses; ++c)
+            FClassMost[c] = static_cast<float>(std::log(std::min(1.0, classMost[c])));
+    }
+    // Each syllable's candidates with the channels weighed, best first, so
+    // that a search stops at the first that cannot win.
+    std::vector<std::vector<std::uint16_t>> particles(size);
+    for (std::u16string_view group : kParticleForms) {
+        std::vector<std::uint32_t> ids;
+        for (std::size_t at = 0; at < group.size();) {
+            const std::size_t space = std::min(group.find(u' ', at), group.size());
+            if (const std::uint32_t id = Find(group.substr(at, space - at)); id != kUnknown) ids.push_back(id);
+            at = space + 1;
+        }
+        for (std::uint32_t a : ids)
+            for (std::uint32_t b : ids)
+                if (a != b) {
+                    particles[a].push_back(static_cast<std::uint16_t>(b));
+                    FParticlePairs.push_back({a << 16 | b, static_cast<std::uint32_t>(FShares.size())});
+                }
+        // How the group's occurrences after each ending share out among its
+        // forms: the agreement itself, as the pairs show it.
+        std::vector<float> shares(ContextData::kClasses * ids.size(), 0);
+        for (std::size_t c = 0; c < ContextData::kClasses; ++c) {
+            std::vector<double> mixed(ids.size(), 0);
+            for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+                const ContextData::Corpus& corpus = FData.Corpora[k];
+                const auto first = corpus.ClassSeconds.begin() + corpus.ClassStarts[c];
+                const auto last = corpus.ClassSeconds.begin() + corpus.ClassStarts[c + 1];
+                std::vector<double> n(ids.size(), 0);
+                double sum = 0;
+                for (std::size_t m = 0; m < ids.size(); ++m) {
+                    const auto at = std::lower_bound(first, last, ids[m]);
+                    if (at != last && *at == ids[m]) n[m] = corpus.ClassCounts[static_cast<std::size_t>(at - corpus.ClassSeconds.begin())];
+                    sum += n[m];
+                }
+                for (std::size_t m = 0; m < ids.size(); ++m) mixed[m] += FLambda[k] * (n[m] + 0.5) / (sum + 0.5 * static_cast<double>(ids.size()));
+            }
+            for (std::size_t m = 0; m < ids.size(); ++m) shares[c * ids.size() + m] = static_cast<float>(std::log(mixed[m]));
+        }
+        FShares.push_back({std::move(ids), std::move(shares)});
+    }
+    std::sort(FParticlePairs.begin(), FParticlePairs.end());
+    FCandidates.reserve(FData.Candidates.size());
+    FCandidateStarts.push_back(0);
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t begin = FCandidates.size();
+        for (std::uint16_t b : particles[i]) FCandidates.push_back({b, static_cast<float>(FWeights.Particle)});
+        for (std::size_t j = FData.CandidateStarts[i]; j < FData.CandidateStarts[i + 1]; ++j) {
+            const auto channel = [](std::int16_t hundredths, double weight) {
+                return hundredths == ContextData::kNoChannel ? -1e9 : hundredths / 100.0 + weight;
+            };
+            const double best = std::max({channel(FData.Typing[j], FWeights.Typing), channel(FData.OcrLetters[j], FWeights.Ocr),
+                                          channel(FData.OcrTable[j], FWeights.Ocr)});
+            FCandidates.push_back({FData.Candidates[j], static_cast<float>(best)});
+        }
+        std::sort(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.Id != b.Id ? a.Id < b.Id : a.Channel > b.Channel; });
+        FCandidates.erase(std::unique(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
+                                      [](const Candidate& a, const Candidate& b) { return a.Id == b.Id; }),
+                          FCandidates.end());
+        std::sort(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.Channel != b.Channel ? a.Channel > b.Channel : a.Id < b.Id; });
+        FCandidateStarts.push_back(static_cast<std::uint32_t>(FCandidates.size()));
+    }
+}
+
+double ContextChecker::Agreement(std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept {
+    const auto at = std::lower_bound(FParticlePairs.begin(), FParticlePairs.end(), std::pair<std::uint32_t, std::uint32_t>{s << 16 | c, 0});
+    if (at == FParticlePairs.end() || at->first != (s << 16 | c) || beforeClass >= ContextData::kClasses) return 0;
+    const ParticleGroup& group = FShares[at->second];
+    const auto member = [&](std::uint32_t id) {
+        return static_cast<std::size_t>(std::find(group.Ids.begin(), group.Ids.end(), id) - group.Ids.begin());
+    };
+    const std::size_t row = beforeClass * group.Ids.size();
+    return group.Shares[row + member(c)] - group.Shares[row + member(s)];
+}
+
+std::uint32_t ContextChecker::Find(std::u16string_view syllable) const noexcept {
+    if (syllable.empty() || FHash.empty()) return kUnknown;
+    const std::size_t mask = FHash.size() - 1;
+    for (std::size_t b = HashOf(syllable) & mask;; b = (b + 1) & mask) {
+        const std::uint32_t entry = FHash[b];
+        if (entry == 0) return kUnknown;
+        if (FData.Syllable(entry - 1) == syllable) return entry - 1;
+    }
+}
+
+double ContextChecker::Unigram(std::size_t k, std::uint32_t s) const noexcept {
+    return (FData.Corpora[k].Counts[s] + FWeights.Floor) / FCorpusTotal[k];
+}
+
+// log P(s | before) over both corpora: the pair, backed off to how s follows
+// syllables of before's ending, backed off to s's own count. before is
+// kUnknown for a syllable not in the data, and beforeClass is then all that
+// is known of it; a line's start has beforeClass past the classes.
+double ContextChecker::Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
+    // Real text repeats its pairs: the latest answers are kept per thread.
+    struct Known {
+        const ContextChecker* Owner = nullptr;
+        std::array<std::uint64_t, 1 << 15> Keys{};
+        std::array<float, 1 << 15> Values{};
+    };
+    thread_local Known known;
+    if (known.Owner != this) {
+        known.Owner = this;
+        known.Keys.fill(0);
+    }
+    if (s == kUnknown) return Estimate(before, beforeClass, s);
+    const std::uint64_t key = (std::uint64_t{before != kUnknown ? before : 0x10000u + static_cast<std::uint32_t>(beforeClass)} << 20 | s) + 1;
+    const std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> 49;
+    if (known.Keys[slot] != key) {
+        known.Keys[slot] = key;
+        known.Values[slot] = static_cast<float>(Estimate(before, beforeClass, s));
+    }
+    return known.Values[slot];
+}
+
+double ContextChecker::Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
+    double p = 0;
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+        const ContextData::Corpus& corpus = FData.Corpora[k];
+        const double single = s == kUnknown ? FWeights.Floor / FCorpusTotal[k] : Unigram(k, s);
+        double q = single;
+        if (beforeClass < ContextData::kClasses && s == kUnknown) {
+            const double prior = FWeights.ClassPrior * (corpus.ClassStarts[beforeClass + 1] - corpus.ClassStarts[beforeClass] + 1);
+            q = prior * single / (FClassTotals[k][beforeClass] + prior);
+        } else if (beforeClass < ContextData::kClasses) {
+            q = FClassQ[k][FClassRow[beforeClass] * FData.Size() + s];
+        }
+        if (before != kUnknown) {
+            const auto first = corpus.PairSeconds.begin() + corpus.PairStarts[before];
+            const auto last = corpus.PairSeconds.begin() + corpus.PairStarts[before + 1];
+            const auto at = std::lower_bound(first, last, s);
+            const double n = s != kUnknown && at != last && *at == s ? kPairCounts.Counts[corpus.PairCodes[static_cast<std::size_t>(at - corpus.PairSeconds.begin())]] : 0.0;
+            // Witten-Bell: a syllable followed by many others leaves more to
+            // the ones not counted with it.
+            const double prior = FWeights.PairPrior * (last - first + 1);
+            q = (n + prior * q) / (corpus.Counts[before] + prior);
+        }
+        p += FLambda[k] * q;
+    }
+    return std::log(p);
+}
+
+// log P(after | s), as Left; after must be known.
+double ContextChecker::Right(std::uint32_t s, std::size_t sClass, std::uint32_t after) const noexcept {
+    return Left(s, sClass, after);
+}
+
+double ContextChecker::FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
+                              std::size_t sClass) const noexcept {
+    double fit = Left(before, beforeClass, s) + (s == kUnknown ? FUnseenWeight : FUnigramWeight[s]);
+    if (after != kUnknown) fit += Right(s, s == kUnknown ? sClass : FClass[s], after);
+    return fit;
+}
+
+double ContextChecker::Fit(std::u16string_view before, std::u16string_view s, std::u16string_view after) const {
+    const std::uint32_t id = Find(s);
+    if (id == kUnknown) return -1e9;
+    return FitIds(Find(before), before.empty() ? ContextData::kClasses : EndingClass(before), id, Find(after));
+}
+
+ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std::size_t i, std::size_t count,
+                                     const Skip& skip) const {
+    ContextFinding finding;
+    finding.Index = i;
+    const ContextSyllable& here = line[i];
+    if (!here.Accepted || count == 0) return finding;
+    const std::uint32_t s = Find(here.Text);
+    const bool hasBefore = i > 0 && here.AfterTsheg;
+    const std::u16string_view beforeText = hasBefore ? line[i - 1].Text : std::u16string_view();
+    const std::uint32_t before = hasBefore ? Find(beforeText) : kUnknown;
+    const std::size_t beforeClass = hasBefore ? EndingClass(beforeText) : ContextData::kClasses;
+    const std::uint32_t after = i + 1 < line.size() && line[i + 1].AfterTsheg ? Find(line[i + 1].Text) : kUnknown;
+
+    // Real text repeats its syllables in the same places: the places already
+    // passed on this thread are remembered.
+    struct Passed {
+        const ContextChecker* Owner = nullptr;
+        std::array<std::uint64_t, 1 << 14> Keys{};
+    };
+    thread_local Passed passed;
+    if (passed.Owner != this) {
+        passed.Owner = this;
+        passed.Keys.fill(0);
+    }
+    std::uint64_t key = 0;
+    if (s != kUnknown) {
+        const std::uint64_t left = before != kUnknown ? before : 0x10000u + beforeClass;
+        key = (left << 40 | std::uint64_t{s} << 20 | (after != kUnknown ? after : 0xFFFFFu)) + 1;
+        if (passed.Keys[HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1)] == key)
+            return finding;
+    }
+    const auto pass = [&] {
+        if (key != 0)
+            passed.Keys[HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1)] = key;
+        return finding;
+    };
+    const double own = FitIds(before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
+    // The best fit any syllable could have here.
+    const double most = FMostBoost + (before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass]) +
+                        (after != kUnknown ? FRightMost[after] : 0.0);
+    struct Scored {
+        double Score;
+        std::uint32_t First, Second;  // Second is kUnknown for a single syllable
+    };
+    std::vector<Scored> scored;
+    double best = own;
+    if (s == kUnknown) {
+        // Never counted: the syllables of the text a typist likeliest meant,
+        // worked out now (such syllables are rare in real text).
+        const std::u16string_view afterText = after == kUnknown ? std::u16string_view() : line[i + 1].Text;
+        for (const Suggestion& suggestion : FSuggester.Rank(here.Text, beforeText, afterText, 8)) {
+            const std::uint32_t c = Find(suggestion.Syllable);
+            if (c == kUnknown) continue;
+            const double score = TypingChannel(suggestion.Syllable, here.Text) + FWeights.Typing + FitIds(before, beforeClass, c, after);
+            if (score > own) scored.push_back({score, c, kUnknown});
+            best = std::max(best, score);
+        }
+    }
+    const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s], end = s == kUnknown ? 0 : FCandidateStarts[s + 1];
+    for (std::size_t j = begin; j < std::min(end, begin + kMostWeighed); ++j) {
+        const Candidate& c = FCandidates[j];
+        // Past this one, none can win.
+        if (c.Channel + most - own < FWeights.Threshold) break;
+        // Nor this one, wherever it stands.
+        const double leftMost = std::min<double>(before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass], FRightMost[c.Id]);
+        const double rightMost = after != kUnknown ? std::min(FRightMost[after], FLeftMost[c.Id]) : 0.0;
+        if (c.Channel + FMostBoost + leftMost + rightMost - own < FWeights.Threshold && best - own < FWeights.Threshold) continue;
+        double score = c.Channel + FitIds(before, beforeClass, c.Id, after);
+        if (hasBefore) score += FWeights.Agreement * Agreement(s, c.Id, beforeClass);
+        if (score > own) scored.push_back({score, c.Id, kUnknown});
+        best = std::max(best, score);
+    }
+    // Two syllables run together.
+    const std::u16string_view text = here.Text;
+    if (text.size() >= 2 && FWeights.MissingTsheg + FMostBoost + most - own >= FWeights.Threshold)
+        for (std::size_t cut = 1; cut < text.size(); ++cut) {
+            const std::uint32_t a = Find(text.substr(0, cut));
+            const std::uint32_t b = a == kUnknown ? kUnknown : Find(text.substr(cut));
+            if (b == kUnknown || FData.Corpora[0].Counts[a] + FData.Corpora[1].Counts[a] == 0 ||
+                FData.Corpora[0].Counts[b] + FData.Corpora[1].Counts[b] == 0)
+                continue;
+            const double score = FWeights.MissingTsheg + Left(before, beforeClass, a) + FUnigramWeight[a] + FitIds(a, FClass[a], b, after);
+            if (score > own) scored.push_back({score, a, b});
+            best = std::max(best, score);
+        }
+    if (best - own < FWeights.Threshold) return pass();
+    if (skip && skip(here.Text)) return finding;
+    std::sort(scored.begin(), scored.end(), [](const Scored& x, const Scored& y) {
+        return x.Score != y.Score ? x.Score > y.Score : std::tie(x.First, x.Second) < std::tie(y.First, y.Second);
+    });
+    finding.Margin = best - own;
+    for (const Scored& c : scored) {
+        if (finding.Corrections.size() == count) break;
+        std::u16string correction(FData.Syllable(c.First));
+        if (c.Second != kUnknown) {
+            correction.push_back(kTsheg);
+            correction += FData.Syllable(c.Second);
+        }
+        finding.Corrections.push_back(std::move(correction));
+    }
+    return finding;
+}
+
+std::vector<ContextFinding> ContextChecker::Check(std::span<const ContextSyllable> line, std::size_t count,
+                                                  const Skip& skip) const {
+    std::vector<ContextFinding> findings;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (ContextFinding finding = Judge(line, i, count, skip); !finding.Corrections.empty())
+            findings.push_back(std::move(finding));
+    return findings;
+}
+
+std::vector<ContextChecker::Split> ContextChecker::Splits(std::u16string_view run, std::u16string_view beforeText,
+                                                          std::u16string_view afterText, std::size_t count) const {
+    std::vector<Split> splits;
+    if (run.size() < 2 || count == 0) return splits;
+    const std::uint32_t before = Find(beforeText);
+    const std::size_t beforeClass = beforeText.empty() ? ContextData::kClasses : EndingClass(beforeText);
+    const std::uint32_t after = Find(afterText);
+    const auto counted = [&](std::uint32_t id) {
+        return id != kUnknown && FData.Corpora[0].Counts[id] + FData.Corpora[1].Counts[id] != 0;
+    };
+    const auto add = [&](std::initializer_list<std::uint32_t> parts) {
+        double score = FWeights.MissingTsheg * static_cast<double>(parts.size() - 1);
+        std::uint32_t previous = before;
+        std::size_t previousClass = beforeClass;
+        std::u16string text;
+        for (std::uint32_t part : parts) {
+            score += Left(previous, previousClass, part) + FUnigramWeight[part];
+            if (!text.empty()) text.push_back(kTsheg);
+            text += FData.Syllable(part);
+            previous = part;
+            previousClass = FClass[part];
+        }
+        if (after != kUnknown) score += Right(previous, previousClass, after);
+        splits.push_back({std::move(text), score});
+    };
+    for (std::size_t cut = 1; cut < run.size(); ++cut) {
+        const std::uint32_t a = Find(run.substr(0, cut));
+        if (!counted(a)) continue;
+        const std::u16string_view rest = run.substr(cut);
+        if (const std::uint32_t b = Find(rest); counted(b)) add({a, b});
+        for (std::size_t cut2 = 1; cut2 < rest.size(); ++cut2) {
+            const std::uint32_t b = Find(rest.substr(0, cut2));
+            const std::uint32_t c = counted(b) ? Find(rest.substr(cut2)) : kUnknown;
+            if (counted(c)) add({a, b, c});
+        }
+    }
+    std::sort(splits.begin(), splits.end(),
+              [](const Split& x, const Split& y) { return x.Score != y.Score ? x.Score > y.Score : x.Text < y.Text; });
+    if (splits.size() > count) splits.resize(count);
+    return splits;
+}
+
+}  // namespace quillem
+
+namespace quillem {
+
+std::vector<ContextSyllable> ContextLine(std::u16string_view line, const std::function<bool(std::u16string_view)>& accepted) {
+    std::vector<ContextSyllable> syllables;
+    const auto isRun = [](char16_t unit) { return unit >= 0x0F40 && unit <= 0x0FBC; };
+    std::size_t gapStart = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        if (!isRun(line[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && isRun(line[end])) ++end;
+        const std::u16string_view run = line.substr(i, end - i);
+        const bool afterTsheg = !syllables.empty() && i - gapStart == 1 && line[gapStart] == kTsheg;
+        syllables.push_back({run, afterTsheg, accepted(run)});
+        gapStart = i = end;
+    }
+    return syllables;
+}
+
+std::vector<std::u16string> ContextChecker::Suggest(const Suggester& suggester, std::u16string_view run,
+                                                    std::u16string_view before, std::u16string_view after,
+                                                    std::size_t count) const {
+    std::vector<std::u16string> out = suggester.Suggest(run, before, after, count);
+    // A split goes before the first suggestion that fits worse, weighed as
+    // the context check weighs a typing slip; one that beats none of the
+    // first three comes after them, so as not to push a likelier slip out of
+    // sight.
+    std::size_t at = 0;
+    for (Split& split : Splits(run, before, after, 2)) {
+        while (at < out.size() && Fit(before, out[at], after) + TypingChannel(out[at], run) + FWeights.Typing >= split.Score) ++at;
+        if (at > 0) at = std::max<std::size_t>(at, std::min<std::size_t>(3, out.size()));
+        if (at >= count) break;
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), std::move(split.Text));
+        ++at;
+    }
+    if (out.size() > count) out.resize(count);
+    return out;
+}
+
+}  // namespace quillem

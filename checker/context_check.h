@@ -1,0 +1,190 @@
+// The context check: finds syllables that the model accepts but that are
+// likely a slip for another syllable (a typing slip or an OCR misreading that
+// happens to spell a real syllable, or two syllables run together without
+// their tsheg), judged by the syllables around them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checker/suggester.h"
+
+namespace quillem {
+
+// The context check's data, compiled from data/ at build time (see
+// make_context_data.cpp). Syllables are numbered in code unit order; each
+// corpus (0 classical, 1 modern) has its own counts.
+struct ContextData {
+    static constexpr std::size_t kCorpora = 2;
+    static constexpr std::size_t kClasses = 128;  // see EndingClass
+
+    std::span<const char16_t> Text;      // every syllable, one after the other
+    std::span<const std::uint32_t> Ends;  // where syllable i ends in Text
+    struct Corpus {
+        std::span<const std::uint32_t> Counts;       // per syllable
+        std::span<const std::uint32_t> PairStarts;   // pairs (i, ·): [PairStarts[i], PairStarts[i + 1])
+        std::span<const std::uint16_t> PairSeconds;  // ascending per first syllable
+        std::span<const std::uint8_t> PairCodes;     // as SyllableCounts::PairCodes
+        // Per ending class of the first syllable, the syllables that follow
+        // (ascending) and how often: how particles agree with the syllable
+        // before them, learnt from the pairs.
+        std::span<const std::uint32_t> ClassStarts;
+        std::span<const std::uint16_t> ClassSeconds;
+        std::span<const std::uint32_t> ClassCounts;
+        std::uint64_t Total = 0;  // the sum of Counts
+    };
+    Corpus Corpora[kCorpora];
+    // Per observed syllable, the syllables it may be a slip for:
+    // [CandidateStarts[i], CandidateStarts[i + 1]) with each one's channel
+    // log-probabilities in hundredths of a nat (kNoChannel when the model
+    // does not give it): typing slips, letters the OCR confuses, and the
+    // OCR's own syllable confusions.
+    std::span<const std::uint32_t> CandidateStarts;
+    std::span<const std::uint16_t> Candidates;
+    std::span<const std::int16_t> Typing;
+    std::span<const std::int16_t> OcrLetters;
+    std::span<const std::int16_t> OcrTable;
+    static constexpr std::int16_t kNoChannel = INT16_MIN;
+
+    std::size_t Size() const noexcept { return Ends.size(); }
+    std::u16string_view Syllable(std::size_t i) const noexcept {
+        const std::size_t begin = i == 0 ? 0 : Ends[i - 1];
+        return {Text.data() + begin, Ends[i] - begin};
+    }
+};
+
+// What decides which particle form follows a syllable: its last code unit,
+// or 0 for a bare letter (a syllable of one unit).
+inline std::size_t EndingClass(std::u16string_view syllable) noexcept {
+    if (syllable.size() < 2) return 0;
+    const char16_t last = syllable.back();
+    return last >= 0x0F40 && last < 0x0F40 + ContextData::kClasses - 1 ? last - 0x0F40 + 1 : 0;
+}
+
+const ContextData& BuiltInContextData() noexcept;
+
+// The check's parameters, natural logarithms. Chosen on the odd lines of the
+// development sets (bench/context_eval --part tune); the threshold is the
+// lowest that keeps the check within 0.9 per mille of the syllables of either
+// clean text (--calibrate 0.9).
+struct ContextWeights {
+    double Typing = -3.0;       // added to the typing channel: how often a typist slips
+    double Ocr = -1.0;          // added to the OCR channels
+    double Kept = -0.05;        // the log-probability that a syllable is as meant
+    double MissingTsheg = -6.0; // two syllables run together
+    double Particle = -3.0;     // one form of a particle for another
+    double Agreement = 0.3;     // the weight of the form that the syllable before picks
+    double Modern = 0.5;        // the weight of the modern corpus against the classical
+    double PairPrior = 3.0;     // per follower of the syllable before: pulls a pair toward its class
+    double ClassPrior = 10.0;   // per follower of an ending: pulls it toward the single count
+    double Floor = 0.1;         // pseudo-count of a syllable never counted
+    double Unigram = 1.2;       // the weight of a syllable's own frequency (1 as in the model)
+    double Threshold = 6.24;    // how much likelier a correction must be to be reported
+};
+
+// One syllable of a line for the check.
+struct ContextSyllable {
+    std::u16string_view Text;
+    bool AfterTsheg = false;  // exactly one tsheg between it and the one before
+    bool Accepted = true;     // the model accepts it (only those are judged)
+};
+
+struct ContextFinding {
+    std::size_t Index = 0;                 // of the syllable in the line
+    std::vector<std::u16string> Corrections;  // likeliest first; a split with its tsheg
+    double Margin = 0;                     // how much likelier the first is, in nats
+};
+
+// The runs of U+0F40..U+0FBC of a line as syllables, each a view into line;
+// accepted tells whether the model accepts a run.
+std::vector<ContextSyllable> ContextLine(std::u16string_view line,
+                                         const std::function<bool(std::u16string_view)>& accepted);
+
+class ContextChecker {
+public:
+    // Never reports a syllable for which skip is true (personal dictionary,
+    // ignored syllables, names).
+    using Skip = std::function<bool(std::u16string_view)>;
+
+    explicit ContextChecker(const ContextWeights& weights = {}, const ContextData& data = BuiltInContextData());
+
+    // Judges syllable i of line against its neighbours: a finding with at
+    // most count corrections, or none (an empty Corrections). Looks at
+    // i - 1, i and i + 1 only, so a stream can be judged with three
+    // syllables at hand. Deterministic; safe to call from many threads.
+    ContextFinding Judge(std::span<const ContextSyllable> line, std::size_t i, std::size_t count,
+                         const Skip& skip = {}) const;
+    // Every finding of a line, in order.
+    std::vector<ContextFinding> Check(std::span<const ContextSyllable> line, std::size_t count,
+                                      const Skip& skip = {}) const;
+
+    // Ways to read run as two or three complete syllables with tshegs
+    // between them, likeliest first, each with its score against the best
+    // single reading; for the suggestions of a rejected run.
+    struct Split {
+        std::u16string Text;  // with its tshegs
+        double Score = 0;     // log-probability in context, with the channel
+    };
+    std::vector<Split> Splits(std::u16string_view run, std::u16string_view before, std::u16string_view after,
+                              std::size_t count) const;
+
+    // The score of syllable s between before and after (empty when none or
+    // not a pair), without channel: log P(s | before) + log P(after | s).
+    double Fit(std::u16string_view before, std::u16string_view s, std::u16string_view after) const;
+
+    // The suggestions for a rejected run: the suggester's, with the likeliest
+    // ways to split the run among them where they fit better.
+    std::vector<std::u16string> Suggest(const Suggester& suggester, std::u16string_view run, std::u16string_view before,
+                                        std::u16string_view after, std::size_t count) const;
+
+    const ContextWeights& Weights() const noexcept { return FWeights; }
+
+private:
+    static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
+    std::uint32_t Find(std::u16string_view syllable) const noexcept;
+    double Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
+    double Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
+    double Right(std::uint32_t s, std::size_t sClass, std::uint32_t after) const noexcept;
+    double FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
+                  std::size_t sClass = 0) const noexcept;
+    double Unigram(std::size_t corpus, std::uint32_t s) const noexcept;
+
+    struct Candidate {
+        std::uint16_t Id;
+        float Channel;
+    };
+    const ContextData& FData;
+    ContextWeights FWeights;
+    std::vector<std::uint32_t> FHash;  // open addressing: syllable number + 1, 0 empty
+    std::vector<Candidate> FCandidates;  // per syllable, best channel first
+    std::vector<std::uint32_t> FCandidateStarts;
+    // Particle forms: per pair (form written << 16 | other form) its group;
+    // per group its forms and, per ending class and form, the log share.
+    struct ParticleGroup {
+        std::vector<std::uint32_t> Ids;
+        std::vector<float> Shares;
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> FParticlePairs;
+    std::vector<ParticleGroup> FShares;
+    double Agreement(std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept;
+    std::vector<std::uint8_t> FClass;    // per syllable
+    std::vector<float> FUnigramWeight;   // per syllable
+    double FMostBoost = 0;               // the largest of them
+    std::vector<float> FLeftMost;        // per syllable, the best log P(s | it) of any s
+    std::vector<float> FRightMost;       // per syllable, the best log P(it | s) of any s
+    std::vector<float> FClassMost;       // the same per ending class, and at a line's start
+    double FUnseenWeight = 0;            // the same for a syllable never counted
+    Suggester FSuggester;
+    std::vector<float> FClassTotals[ContextData::kCorpora];
+    std::vector<std::uint32_t> FClassRow;                 // per ending class, its row below
+    std::vector<float> FClassQ[ContextData::kCorpora];    // per row and syllable, P(syllable | ending)
+    double FCorpusTotal[ContextData::kCorpora] = {};
+    double FLambda[ContextData::kCorpora] = {};
+};
+
+}  // namespace quillem

@@ -1,0 +1,192 @@
+#include "checker/context_check.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "checker/common_util.h"
+#include "checker/syllable_counts.h"
+
+namespace {
+
+using namespace quillem;
+
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    for (char16_t unit : text) {
+        if (unit < 0x80) {
+            out += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            out += static_cast<char>(0xC0 | (unit >> 6));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (unit >> 12));
+            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return out;
+}
+
+class ContextCheck : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        model_ = new CommonUtil;
+        context_ = new ContextChecker;
+        suggester_ = new Suggester;
+    }
+    static void TearDownTestSuite() {
+        delete suggester_;
+        delete context_;
+        delete model_;
+    }
+    static std::vector<ContextSyllable> Line(std::u16string_view line) {
+        return ContextLine(line, [](std::u16string_view run) { return model_->checkfont(run); });
+    }
+    // The findings of a line as "SYLLABLE>FIRST" in order.
+    static std::vector<std::string> Findings(std::u16string_view text, const ContextChecker::Skip& skip = {}) {
+        const auto line = Line(text);
+        std::vector<std::string> out;
+        for (const ContextFinding& f : context_->Check(line, 3, skip))
+            out.push_back(Utf8(line[f.Index].Text) + ">" + Utf8(f.Corrections.front()));
+        return out;
+    }
+
+    static CommonUtil* model_;
+    static ContextChecker* context_;
+    static Suggester* suggester_;
+};
+
+CommonUtil* ContextCheck::model_ = nullptr;
+ContextChecker* ContextCheck::context_ = nullptr;
+Suggester* ContextCheck::suggester_ = nullptr;
+
+// A particle in the form that the syllable before does not take.
+TEST_F(ContextCheck, FindsTheParticleFormThatDisagreesWithTheSyllableBefore) {
+    const struct {
+        const char* kind;
+        std::u16string_view line;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"genitive after sa", u"སངས་རྒྱས་གྱི་ཆོས་ལ་སྐྱབས་སུ་མཆིའོ།", {"གྱི>ཀྱི"}},
+        {"la-don after da", u"རྒྱ་གར་སྐད་ཏུ།", {"ཏུ>དུ"}},
+        {"la-don after ma", u"ཁྱིམ་ཏུ་སོང་ངོ།", {"ཏུ>དུ"}},
+        {"terminal after na", u"དེ་ལྟར་ཡིན་དོ།", {"དོ>ནོ"}},
+        {"terminal after ga", u"འདུག་དོ།", {"དོ>གོ"}},
+        {"continuative after sa", u"བཞུགས་སྟེ།", {"སྟེ>ཏེ"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Findings(c.line), c.expected) << c.kind;
+}
+
+// Right text stays quiet, the lexical exceptions to agreement included.
+TEST_F(ContextCheck, CleanSentencesStayQuiet) {
+    for (std::u16string_view line : {
+             u"ཤིན་ཏུ་ལེགས་སོ།",
+             u"ཐམས་ཅད་ཀུན་ཏུ་བཟང་པོ།",
+             u"དེ་ནས་བཅོམ་ལྡན་འདས་ཀྱིས་བཀའ་སྩལ་པ།",
+             u"བཅོམ་ལྡན་འདས་ཀྱི་ཞབས་ལ་ཕྱག་འཚལ་ལོ།",
+             u"དགེ་སློང་དག་ཐམས་ཅད་འདུས་སོ།",
+             u"ཆོས་ཐམས་ཅད་སྟོང་པ་ཉིད་དོ།",
+             u"རྒྱ་གར་སྐད་དུ། བོད་སྐད་དུ།",
+             u"ང་ཚོ་ཁ་སང་ལྷ་སར་ཕྱིན་པ་ཡིན།",
+             u"ཁོང་གིས་དཔེ་ཆ་ཀློག་གི་འདུག",
+             u"རྒྱལ་པོའི་ཕོ་བྲང་དུ་ཕྱིན་ནོ།",
+         })
+        EXPECT_EQ(Findings(line), std::vector<std::string>{}) << Utf8(line);
+}
+
+// Neighbours count only across one tsheg: after a shad the particle has no
+// syllable before it to agree with.
+TEST_F(ContextCheck, OnlyATshegJoinsNeighbours) {
+    EXPECT_EQ(Findings(u"རྒྱ་གར་སྐད། ཏུ།"), std::vector<std::string>{});
+    EXPECT_EQ(Findings(u"དེ་ལྟར་ཡིན ། དོ།"), std::vector<std::string>{});
+}
+
+TEST_F(ContextCheck, NeverReportsWhatTheCallerSkips) {
+    const auto skipDu = [](std::u16string_view syllable) { return syllable == u"ཏུ"; };
+    EXPECT_EQ(Findings(u"རྒྱ་གར་སྐད་ཏུ།", skipDu), std::vector<std::string>{});
+    EXPECT_EQ(Findings(u"དེ་ལྟར་ཡིན་དོ།", skipDu), std::vector<std::string>{"དོ>ནོ"});
+}
+
+// Runs written without their tshegs: the split, with its tshegs, comes first
+// among the suggestions of the rejected run.
+TEST_F(ContextCheck, SuggestsTheSplitOfSyllablesRunTogether) {
+    const struct {
+        std::u16string_view run, before, after, expected;
+    } cases[] = {
+        {u"ཡིནནམ", u"བ", u"", u"ཡིན་ནམ"},
+        {u"དེནས", u"", u"བཅོམ", u"དེ་ནས"},
+        {u"ཐམསཅད", u"", u"ཀྱི", u"ཐམས་ཅད"},
+        {u"བྱེདདོ", u"", u"", u"བྱེད་དོ"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(model_->checkfont(c.run)) << Utf8(c.run);
+        const auto got = context_->Suggest(*suggester_, c.run, c.before, c.after, 5);
+        ASSERT_FALSE(got.empty()) << Utf8(c.run);
+        EXPECT_EQ(Utf8(got.front()), Utf8(c.expected)) << Utf8(c.run);
+    }
+    // Three syllables when two will not do; none for a run of one unit.
+    const auto three = context_->Splits(u"ཐམསཅདཀྱི", u"", u"", 5);
+    ASSERT_FALSE(three.empty());
+    EXPECT_EQ(Utf8(three.front().Text), Utf8(u"ཐམས་ཅད་ཀྱི"));
+    EXPECT_TRUE(context_->Splits(u"ཀ", u"", u"", 5).empty());
+}
+
+// Every correction is complete syllables joined by tshegs, never the
+// syllable itself, at most the count asked, the same on a second asking.
+TEST_F(ContextCheck, FindingsHoldTheirPropertiesOnMangledText) {
+    const SyllableAutomaton& automaton = BuiltInAutomaton();
+    const std::u16string base =
+        u"དེ་ནས་བཅོམ་ལྡན་འདས་ཀྱིས་བཀའ་སྩལ་པ། རྒྱ་གར་སྐད་དུ། ཆོས་ཐམས་ཅད་སྟོང་པ་ཉིད་དོ། ཁོང་གིས་དཔེ་ཆ་ཀློག་གི་འདུག";
+    std::mt19937 random(7);
+    const std::u16string units = u"ཀཁགངཅཆཇཉཏཐདནཔཕབམཙཚཛཝཞཟའཡརལཤསཧཨིེོུྱྲླྒྐྟྡྣྤྦྨྩ་";
+    for (int round = 0; round < 200; ++round) {
+        std::u16string text = base;
+        for (int edit = 0; edit < 3; ++edit) {
+            const std::size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0: text.erase(at, 1); break;
+            case 1: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), units[random() % units.size()]); break;
+            default: text[at] = units[random() % units.size()];
+            }
+        }
+        const auto line = Line(text);
+        const std::size_t count = 1 + round % 4;
+        const auto findings = context_->Check(line, count);
+        EXPECT_EQ(context_->Check(line, count).size(), findings.size());
+        for (const ContextFinding& f : findings) {
+            ASSERT_LT(f.Index, line.size());
+            EXPECT_TRUE(line[f.Index].Accepted);
+            EXPECT_LE(f.Corrections.size(), count);
+            EXPECT_GE(f.Margin, context_->Weights().Threshold);
+            EXPECT_EQ(context_->Judge(line, f.Index, count).Corrections, f.Corrections);
+            for (const std::u16string& correction : f.Corrections) {
+                EXPECT_NE(correction, line[f.Index].Text);
+                for (std::u16string_view part : SplitText(correction, u'\u0F0B'))
+                    EXPECT_TRUE(automaton.IsComplete(part)) << Utf8(correction);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The typing channel that ranks the context check's candidates and places a
+// split among the suggestions: the suggester's edit weights, two edits at most.
+TEST(TypingChannel, WeighsEditsAsTheSuggesterDoes) {
+    const quillem::SuggestWeights w;
+    EXPECT_DOUBLE_EQ(quillem::TypingChannel(u"ཡིན", u"ཡིན"), 0.0);
+    EXPECT_DOUBLE_EQ(quillem::TypingChannel(u"ཡིན", u"ཡན"), w.Missing);
+    EXPECT_DOUBLE_EQ(quillem::TypingChannel(u"ཡིན", u"ཡེན"), w.VowelSwap);
+    EXPECT_DOUBLE_EQ(quillem::TypingChannel(u"ཡིན", u"ཡནི"), w.Swap);
+    EXPECT_DOUBLE_EQ(quillem::TypingChannel(u"ཡིན", u"ཡིནན"), w.Doubled);
+    EXPECT_DOUBLE_EQ(quillem::TypingChannel(u"ཡིན", u"ཡ"), 2 * w.Missing);
+    EXPECT_EQ(quillem::TypingChannel(u"ཡིན", u""), -std::numeric_limits<double>::infinity());
+}
+
+}  // namespace

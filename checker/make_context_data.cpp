@@ -22,55 +22,11 @@
 #include "checker/context_check.h"
 #include "checker/suggester.h"
 #include "checker/syllable_counts.h"
+#include "checker/tsv_data.h"
 
 namespace {
 
 using namespace quillem;
-
-std::u16string FromUtf8(const std::string& text) {
-    std::u16string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text.at(i + k)); };
-        if (b(0) < 0x80) {
-            out.push_back(b(0));
-            i += 1;
-        } else if ((b(0) & 0xE0) == 0xC0) {
-            out.push_back(static_cast<char16_t>(((b(0) & 0x1F) << 6) | (b(1) & 0x3F)));
-            i += 2;
-        } else if ((b(0) & 0xF0) == 0xE0) {
-            out.push_back(static_cast<char16_t>(((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)));
-            i += 3;
-        } else {
-            throw std::runtime_error("a character outside the Basic Multilingual Plane");
-        }
-    }
-    return out;
-}
-
-std::vector<std::vector<std::string>> ReadTsv(const std::string& path, std::size_t fields) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + path);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty()) continue;
-        std::vector<std::string> row;
-        std::istringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, '\t')) row.push_back(cell);
-        if (row.size() != fields) throw std::runtime_error(path + ": bad line: " + line);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-template <class T>
-void WriteArray(std::ostream& out, const char* type, const std::string& name, const std::vector<T>& values) {
-    out << "constexpr " << type << ' ' << name << "[] = {";
-    for (std::size_t i = 0; i < values.size(); ++i) out << (i % 24 == 0 ? "\n" : "") << +values[i] << ',';
-    if (values.empty()) out << "0";
-    out << "\n};\n";
-}
 
 constexpr double kNone = -std::numeric_limits<double>::infinity();
 constexpr double kLowest = -14.0;  // channels below this are not kept
@@ -185,7 +141,7 @@ int main(int argc, char** argv) {
         std::map<std::u16string, bool> known;  // the syllables; true for those counted (candidates)
         for (std::size_t k = 0; k < ContextData::kCorpora; ++k)
             for (const auto& row : ReadTsv(dir + countFiles[k], 2)) {
-                std::u16string syllable = FromUtf8(row[0]);
+                std::u16string syllable = Utf8ToUtf16(row[0]);
                 if (!model.IsComplete(syllable)) continue;
                 counted[k][syllable] = std::stoull(row[1]);
                 known[syllable] = true;
@@ -196,7 +152,7 @@ int main(int argc, char** argv) {
         OcrLetters& letters = *held;
         std::map<std::u16string, double> truths;  // how often the OCR met each true syllable
         for (const auto& row : readRight) {
-            const std::u16string syllable = FromUtf8(row[0]);
+            const std::u16string syllable = Utf8ToUtf16(row[0]);
             letters.Seen(syllable, std::stod(row[1]));
             truths[syllable] += std::stod(row[1]);
             if (model.IsComplete(syllable)) known.try_emplace(syllable, false);
@@ -204,7 +160,7 @@ int main(int argc, char** argv) {
         std::map<std::pair<std::u16string, std::u16string>, double> table;  // (read, true) substituted
         for (const auto& row : confusions) {
             if (row[2] != "substituted") continue;
-            const std::u16string read = FromUtf8(row[0]), truth = FromUtf8(row[1]);
+            const std::u16string read = Utf8ToUtf16(row[0]), truth = Utf8ToUtf16(row[1]);
             letters.Learn(read, truth, std::stod(row[3]));
             truths[truth] += std::stod(row[3]);
             table[{read, truth}] += std::stod(row[3]);
@@ -243,7 +199,7 @@ int main(int argc, char** argv) {
             std::vector<std::map<std::uint16_t, std::uint64_t>> pairs(size);
             std::vector<std::map<std::uint16_t, std::uint64_t>> classes(ContextData::kClasses);
             for (const auto& row : ReadTsv(dir + pairFiles[k], 3)) {
-                const std::u16string first = FromUtf8(row[0]), second = FromUtf8(row[1]);
+                const std::u16string first = Utf8ToUtf16(row[0]), second = Utf8ToUtf16(row[1]);
                 const auto to = number.find(second);
                 if (to == number.end() || counts[to->second] == 0) continue;
                 const std::uint64_t n = std::stoull(row[2]);

@@ -17,18 +17,6 @@
 
 using namespace quillem;
 
-namespace {
-
-template <class T>
-void WriteArray(std::ostream& out, const char* type, const char* name, const std::vector<T>& values) {
-    out << "constexpr " << type << ' ' << name << "[] = {";
-    for (std::size_t i = 0; i < values.size(); ++i) out << (i % 24 == 0 ? "\n" : "") << +values[i] << ',';
-    if (values.empty()) out << "0";
-    out << "\n};\n";
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 6) {
         std::fprintf(stderr, "usage: make_names_data COUNTS.tsv PAIRS.tsv MODERN-COUNTS.tsv MODERN-PAIRS.tsv OUT.cpp\n");

@@ -16,57 +16,9 @@
 
 #include "checker/common_util.h"
 #include "checker/syllable_counts.h"
-
-namespace {
+#include "checker/tsv_data.h"
 
 using namespace quillem;
-
-std::u16string FromUtf8(const std::string& text) {
-    std::u16string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text.at(i + k)); };
-        if (b(0) < 0x80) {
-            out.push_back(b(0));
-            i += 1;
-        } else if ((b(0) & 0xE0) == 0xC0) {
-            out.push_back(static_cast<char16_t>(((b(0) & 0x1F) << 6) | (b(1) & 0x3F)));
-            i += 2;
-        } else if ((b(0) & 0xF0) == 0xE0) {
-            out.push_back(static_cast<char16_t>(((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)));
-            i += 3;
-        } else {
-            throw std::runtime_error("a character outside the Basic Multilingual Plane");
-        }
-    }
-    return out;
-}
-
-std::vector<std::vector<std::string>> ReadTsv(const char* path, std::size_t fields) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error(std::string("cannot read ") + path);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty()) continue;
-        std::vector<std::string> row;
-        std::istringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, '\t')) row.push_back(cell);
-        if (row.size() != fields) throw std::runtime_error(std::string(path) + ": bad line: " + line);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-template <class T>
-void WriteArray(std::ostream& out, const char* type, const char* name, std::span<const T> values) {
-    out << "constexpr " << type << ' ' << name << "[] = {";
-    for (std::size_t i = 0; i < values.size(); ++i) out << (i % 24 == 0 ? "\n" : "") << +values[i] << ',';
-    if (values.empty()) out << "0";
-    out << "\n};\n";
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -80,11 +32,12 @@ int main(int argc, char** argv) {
 
         std::vector<std::pair<std::u16string, std::uint64_t>> syllables;
         for (const auto& row : ReadTsv(argv[1], 2)) {
-            std::u16string syllable = FromUtf8(row[0]);
+            std::u16string syllable = Utf8ToUtf16(row[0]);
             if (model.IsComplete(syllable)) syllables.emplace_back(std::move(syllable), std::stoull(row[1]));
         }
         std::vector<std::tuple<std::u16string, std::u16string, std::uint64_t>> pairs;
-        for (const auto& row : ReadTsv(argv[2], 3)) pairs.emplace_back(FromUtf8(row[0]), FromUtf8(row[1]), std::stoull(row[2]));
+        for (const auto& row : ReadTsv(argv[2], 3))
+            pairs.emplace_back(Utf8ToUtf16(row[0]), Utf8ToUtf16(row[1]), std::stoull(row[2]));
         const SyllableCountTable table(std::move(syllables), pairs);
         const SyllableCounts& counts = table.View();
 

@@ -27,8 +27,6 @@ std::u16string Utf8ToUtf16(const std::string& text) {
     return out;
 }
 
-namespace {
-
 std::vector<std::vector<std::string>> ReadTsv(const std::string& path, std::size_t fields) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error("cannot read " + path);
@@ -45,8 +43,6 @@ std::vector<std::vector<std::string>> ReadTsv(const std::string& path, std::size
     }
     return rows;
 }
-
-}  // namespace
 
 Corpus ReadCorpus(const std::string& counts, const std::string& pairs) {
     Corpus corpus;

@@ -246,6 +246,8 @@ std::optional<QVariant> WebEngineView::evaluate(const QString& body, bool needsC
     const QString missingCalls = needsCalls ? QStringLiteral("if (!window.__quillemCalls)\n"
                                                              "    return { ok: false, missing: true };\n")
                                             : QString();
+    // Body and deadline are filled in at once: one at a time, a "%1" in the
+    // body (in a text the writer typed) would take the deadline's place.
     const QString script = (QStringLiteral("(function () {\n"
                                            "if (Date.now() > %2)\n"
                                            "    return { ok: false, late: true };\n")
@@ -256,8 +258,7 @@ std::optional<QVariant> WebEngineView::evaluate(const QString& body, bool needsC
                                              "    return { ok: false, error: String(e && e.message !== undefined ? e.message : e) };\n"
                                              "}\n"
                                              "})()"))
-                               .arg(body)
-                               .arg(deadline);
+                               .arg(body, QString::number(deadline));
     view().page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer, waiting](const QVariant& v) {
         answer->arrived = true;
         answer->value = v;

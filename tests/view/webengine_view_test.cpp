@@ -159,6 +159,8 @@ void WebEngineViewTest::bodyReadAndWrite_data()
         << QStringLiteral(u"a\u2028b\u2029c") << QStringLiteral(u"a\u2028b\u2029c");
     QTest::newRow("robustness: character references stay references")
         << QStringLiteral("&lt;b&gt; &amp;") << QStringLiteral("&lt;b&gt; &amp;");
+    QTest::newRow("robustness: percent signs before digits") << QStringLiteral("100%1 and %2%")
+                                                             << QStringLiteral("100%1 and %2%");
 }
 
 void WebEngineViewTest::bodyReadAndWrite()

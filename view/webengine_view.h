@@ -3,6 +3,7 @@
 
 #include "view/html_view.h"
 
+#include <QJsonArray>
 #include <QPointer>
 #include <QUrl>
 #include <QVariant>
@@ -79,10 +80,16 @@ private:
     QWebEngineView& view();
     bool isAwaitedLoad(const QUrl& url) const;
     std::chrono::milliseconds loadTimeout() const;
-    // Runs body, which sets the constant "answer", where "registry" is the
-    // page's marks; returns the answer and keeps the numbers of the marks
-    // gone after it for goneMarks.
-    QVariant changeMarks(const QString& body);
+    // Calls function of the page's calls (view/page/calls.js) with args, as
+    // runScript runs a script.
+    QVariant call(QLatin1StringView function, const QJsonArray& args = {});
+    // Runs body as runScript does; where needsCalls and the document has not
+    // got the page's calls, runs nothing and gives nothing.
+    std::optional<QVariant> evaluate(const QString& body, bool needsCalls);
+    // Calls function, which changes marks and answers with its value and the
+    // numbers of the marks gone after it; returns the value and keeps the
+    // numbers for goneMarks.
+    QVariant changeMarks(QLatin1StringView function, const QJsonArray& args = {});
 
     QPointer<QWebEngineView> m_view;
     LocalPage* m_page = nullptr;  // owned by m_view

@@ -74,6 +74,7 @@ private slots:
     void handleOutlivesItsElement();
     void scrollIntoViewPutsTheElementAtTheTop();
     void scriptFailuresBecomeViewErrors();
+    void callsWorkBeforeAnyLoad();
     void callsWaitForAPendingLoad();
     void aCallThatGaveUpNeverActs();
     void pasteInsertsPlainText_data();
@@ -158,6 +159,8 @@ void WebEngineViewTest::bodyReadAndWrite_data()
         << QStringLiteral(u"a\u2028b\u2029c") << QStringLiteral(u"a\u2028b\u2029c");
     QTest::newRow("robustness: character references stay references")
         << QStringLiteral("&lt;b&gt; &amp;") << QStringLiteral("&lt;b&gt; &amp;");
+    QTest::newRow("robustness: percent signs before digits") << QStringLiteral("100%1 and %2%")
+                                                             << QStringLiteral("100%1 and %2%");
 }
 
 void WebEngineViewTest::bodyReadAndWrite()
@@ -466,6 +469,20 @@ void WebEngineViewTest::scriptFailuresBecomeViewErrors()
 
 // A page is read whole even when the call comes right after navigate, while
 // the engine is still parsing it.
+// The view's first document comes before any load, and perhaps before its
+// scripts are put into documents: the calls still answer there.
+void WebEngineViewTest::callsWorkBeforeAnyLoad()
+{
+    ShownView& s = *m_shown;
+    s.view.setDesignMode(QStringLiteral("on"));
+    s.view.setBodyInnerHtml(QStringLiteral(u"<font color=\"red\">ཀཀ</font>་ཁ"));
+    QCOMPARE(s.view.numberMarks(), 1);
+    QCOMPARE(s.view.mark(0)->after, QStringLiteral(u"ཁ"));
+    QVERIFY(s.view.replaceMark(0, QStringLiteral(u"ཀ")));
+    QCOMPARE(s.view.goneMarks(), QList<int>{0});
+    QCOMPARE(s.bodyText(), QStringLiteral(u"ཀ་ཁ"));
+}
+
 void WebEngineViewTest::callsWaitForAPendingLoad()
 {
     ShownView& s = *m_shown;

@@ -1,0 +1,176 @@
+// The calls of the view into the page, defined once for each document in the
+// application world, where the view runs its calls (page script is off). The
+// view passes each call its values and takes back what it returns; a throw
+// fails the call with its message.
+window.__quillemCalls = (() => {
+    const marks = () => window.__quillemMarkRegistry();
+
+    // Inserts plain text at the selection as the page's own mark-up: "&", "<"
+    // and ">" as text, each line break as one "<br>". An undoable edit.
+    const insertPlain = text => {
+        const html = text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
+                         .replace(/\r\n|\r|\n/g, '<br>');
+        if (html)
+            document.execCommand('insertHTML', false, html);
+    };
+
+    // The elements handed out as handles, by number. Holding them here keeps
+    // an element alive after it has left the page, as the program expects.
+    // The numbers come from the view and are never reused, so a handle from an
+    // earlier document names nothing in this one: its element went with that
+    // document, reads of it give nothing and writes change nothing.
+    const elements = window.__quillemElements || (window.__quillemElements = new Map());
+
+    // A misspelt property name would otherwise read as nothing and write an
+    // unused field.
+    const checkStyle = (e, name) => {
+        if (typeof e.style[name] !== 'string')
+            throw new Error('No style property ' + name);
+    };
+
+    // What a context menu or the list needs to know of a mark: its text and
+    // the syllables around it in its phrase.
+    const around = (mark, backwards) => {
+        let text = '';
+        for (let n = backwards ? mark.previousSibling : mark.nextSibling; n && text.length < 64;
+             n = backwards ? n.previousSibling : n.nextSibling) {
+            if (n.nodeName === 'BR')
+                break;
+            text = backwards ? n.textContent + text : text + n.textContent;
+        }
+        const found = backwards ? /([\u0F40-\u0FBC]+)\u0F0B$/.exec(text) : /^\u0F0B([\u0F40-\u0FBC]+)/.exec(text);
+        return found ? found[1] : '';
+    };
+    const describe = id => {
+        const entry = marks().live(id);
+        return entry ? { id, text: entry.text, before: around(entry.element, true), after: around(entry.element, false) }
+                     : null;
+    };
+
+    // The answer of a call that changes marks, with the numbers of the marks
+    // gone after it: the list follows in the same call.
+    const withGoneMarks = answer => {
+        const registry = marks();
+        registry.update();
+        const gone = [];
+        registry.entries.forEach((entry, id) => entry.live || gone.push(id));
+        return { value: answer, gone };
+    };
+
+    return {
+        insertPlain,
+
+        setDesignMode: mode => {
+            document.designMode = mode;
+        },
+        bodyInnerHtml: () => document.body ? document.body.innerHTML : '',
+        setBodyInnerHtml: html => {
+            if (!document.body)
+                throw new Error('The page has no body');
+            document.body.innerHTML = html;
+        },
+        // The view's rules carry out the commands that need them (absent
+        // where the rules did not run).
+        command: name => {
+            if (window.__quillemCommand)
+                __quillemCommand(name);
+            else
+                document.execCommand(name);
+        },
+        paste: text => {
+            if (window.__quillemCommand)
+                __quillemCommand('paste', text);
+            else
+                insertPlain(text);
+        },
+        edited: () => window.__quillemEdited === true,
+        clearEdited: () => {
+            window.__quillemEdited = false;
+        },
+
+        fontElement: (index, id) => {
+            const e = document.getElementsByTagName('font').item(index);
+            if (!e)
+                return false;
+            elements.set(id, e);
+            return true;
+        },
+        scrollIntoView: id => {
+            const e = elements.get(id);
+            if (e)
+                e.scrollIntoView(true);
+        },
+        styleProperty: (id, name) => {
+            const e = elements.get(id);
+            if (!e)
+                return '';
+            checkStyle(e, name);
+            return e.style[name];
+        },
+        setStyleProperty: (id, name, value) => {
+            const e = elements.get(id);
+            if (!e)
+                return;
+            checkStyle(e, name);
+            e.style[name] = value;
+        },
+        // The values come back in the order of the names.
+        styleProperties: (id, names) => {
+            const e = elements.get(id);
+            return names.map(name => {
+                if (!e)
+                    return '';
+                checkStyle(e, name);
+                return e.style[name];
+            });
+        },
+        // [name, value] pairs, written in order.
+        setStyleProperties: (id, pairs) => {
+            const e = elements.get(id);
+            if (!e)
+                return;
+            for (const [name, value] of pairs) {
+                checkStyle(e, name);
+                e.style[name] = value;
+            }
+        },
+        releaseElement: id => {
+            elements.delete(id);
+        },
+
+        markAt: (x, y) => {
+            const hit = document.elementFromPoint(x, y);
+            const font = hit && hit.closest('font');
+            const id = font ? marks().ids.get(font) : undefined;
+            return id === undefined ? null : describe(id);
+        },
+        mark: describe,
+        numberMarks: () => marks().number(),
+        markElement: (id, handle) => {
+            const entry = marks().live(id);
+            if (!entry)
+                return false;
+            elements.set(handle, entry.element);
+            return true;
+        },
+        goneMarks: () => withGoneMarks(null),
+        replaceMark: (id, text) => {
+            const registry = marks();
+            const entry = registry.live(id);
+            if (entry)
+                registry.edit(entry.element, text);
+            return withGoneMarks(entry !== null);
+        },
+        replaceMarks: (markText, text) => withGoneMarks(marks().replaceAll(markText, text)),
+        unmark: markText => {
+            const registry = marks();
+            registry.update();
+            const targets = registry.entries.filter(entry => entry.live && entry.text === markText);
+            for (const entry of targets) {
+                entry.element.replaceWith(...entry.element.childNodes);
+                entry.live = false;
+            }
+            return withGoneMarks(targets.length);
+        },
+    };
+})();

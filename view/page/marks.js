@@ -1,0 +1,129 @@
+// The check's marks, each known by its number among the marks of the check
+// (document order), which the error list keeps. A mark holds its syllable
+// while its element is in the page with that text and nothing else in it;
+// an edit that takes the syllable away or changes it leaves the element in
+// place, shown as plain text, so that Undo brings the syllable back into it.
+// Shared by the calls and by the page's own rules, in the application world:
+// the registry is made on first use and kept with the document.
+window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemMarks = (() => {
+    const r = { entries: [], ids: new WeakMap(), groups: [] };
+    const changedSheet = new CSSStyleSheet();
+    changedSheet.replaceSync('font[data-quillem-changed] { color: inherit; }');
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, changedSheet];
+    const texts = element => {
+        const nodes = [];
+        for (let n = element.firstChild; n; n = n.nextSibling) {
+            if (n.nodeType !== Node.TEXT_NODE)
+                return null;
+            nodes.push(n);
+        }
+        return nodes;
+    };
+    r.holds = entry => {
+        const element = entry.element;
+        if (!element.isConnected)
+            return false;
+        // The usual case, a mark with one text node, without building a text.
+        const first = element.firstChild;
+        if (first && first === element.lastChild && first.nodeType === Node.TEXT_NODE)
+            return first.data === entry.text;
+        const nodes = texts(element);
+        return nodes !== null && nodes.map(n => n.data).join('') === entry.text;
+    };
+    r.number = () => {
+        r.entries = [];
+        r.ids = new WeakMap();
+        r.groups = [];
+        for (const font of document.getElementsByTagName('font')) {
+            if ((font.getAttribute('color') || '').toLowerCase() !== 'red')
+                continue;
+            r.ids.set(font, r.entries.length);
+            r.entries.push({ element: font, text: font.textContent, live: true });
+        }
+        return r.entries.length;
+    };
+    // Brings each mark's state and look in step with the page; true when
+    // one has come or gone.
+    r.update = () => {
+        let changed = false;
+        for (const entry of r.entries) {
+            const live = r.holds(entry);
+            if (live === entry.live)
+                continue;
+            entry.live = live;
+            entry.element.toggleAttribute('data-quillem-changed', !live);
+            changed = true;
+        }
+        return changed;
+    };
+    r.live = id => {
+        const entry = r.entries[id];
+        return entry && r.holds(entry) ? entry : null;
+    };
+    // The mark's text is replaced by typing over it, the one kind of edit
+    // the engine does quickly on a large page (a pasted fragment takes it
+    // seconds). The engine keeps the element around the new text, so Undo
+    // puts the syllable back into it.
+    // The program brings its list in step after its own replacements: the
+    // page need not tell it.
+    r.edit = (mark, text) => {
+        // Absent where the view's rules did not run; then nothing skips layout.
+        window.__quillemLayOutAround?.(mark, 0);
+        const range = document.createRange();
+        range.selectNodeContents(mark);
+        const selection = getSelection();
+        selection.removeAllRanges();
+        selection.addRange(range);
+        r.quiet = true;
+        try {
+            document.execCommand('insertText', false, text);
+        } finally {
+            r.quiet = false;
+        }
+        // Setting the caret ends the typing, so that what the user types
+        // next is an edit of its own and not undone with this one.
+        if (selection.focusNode)
+            selection.collapse(selection.focusNode, selection.focusOffset);
+    };
+    // Replace all is one edit of the engine, on the first mark, and the same
+    // change written into the others' text; when Undo or Redo takes back or
+    // redoes that edit, the others follow, so the engine's one step stands
+    // for all of them. Writing into the same text nodes keeps every other
+    // step of the engine's history pointing at the text it was made on.
+    const write = (group, applied) => {
+        for (const nodes of group.writes)
+            nodes.forEach(([node, before], i) => { node.data = applied ? (i ? '' : group.replacement) : before; });
+        group.applied = applied;
+    };
+    r.replaceAll = (text, replacement) => {
+        r.update();
+        const targets = r.entries.filter(entry => entry.live && entry.text === text);
+        if (!targets.length)
+            return 0;
+        const group = { mark: targets[0].element, text, replacement, applied: true,
+                        writes: targets.slice(1).map(entry => texts(entry.element).map(n => [n, n.data])) };
+        r.edit(group.mark, replacement);
+        write(group, true);
+        group.seen = group.mark.textContent;
+        r.groups.push(group);
+        r.update();
+        return targets.length;
+    };
+    // After every change of the page's text: a replace all follows its edit
+    // through Undo and Redo, and the marks' states are brought in step; the
+    // program hears when an entry has come or gone.
+    r.changed = event => {
+        const history = event.inputType === 'historyUndo' || event.inputType === 'historyRedo';
+        for (const group of r.groups) {
+            const now = group.mark.isConnected ? group.mark.textContent : null;
+            if (history && group.applied && group.seen === group.replacement && now === group.text)
+                write(group, false);
+            else if (history && !group.applied && group.seen === group.text && now === group.replacement)
+                write(group, true);
+            group.seen = now;
+        }
+        if (r.update() && !r.quiet)
+            console.debug('quillem:marks-changed');
+    };
+    return r;
+})());

@@ -344,7 +344,16 @@ TEST_F(QuillemCheck, DictionaryLinesThatAreNotSyllablesAreIgnored) {
     const Result r = RunCheck("--personal " + dictionary + " " + text);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, Reports(text, {kKaka, kBodd, kChaso}));
-    EXPECT_EQ(r.err, "");
+    // The program's own messages only: Wine may add its own.
+    EXPECT_EQ(r.err.find("quillem-check"), std::string::npos) << r.err;
+}
+
+// How many messages of the program's own err holds (Wine may add its own).
+std::size_t MessageCount(const std::string& err) {
+    std::size_t count = 0;
+    for (std::size_t at = err.find("quillem-check:"); at != std::string::npos; at = err.find("quillem-check:", at + 1))
+        ++count;
+    return count;
 }
 
 // A dictionary that is not UTF-8 gives the syllables it can, with one
@@ -365,7 +374,7 @@ TEST_F(QuillemCheck, ADictionaryThatIsNotUtf8IsReadWithOneWarning) {
         const std::string dictionary = Write(c.name, c.bytes);
         const Result r = RunCheck("--personal " + dictionary + " " + text);
         EXPECT_EQ(r.out, Reports(text, c.reported)) << c.name;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(MessageCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find("warning: personal dictionary \"" + dictionary + "\""), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
     }

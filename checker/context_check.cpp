@@ -255,19 +255,22 @@ double ContextChecker::Unigram(std::size_t k, std::uint32_t s) const noexcept {
 // is known of it; a line's start has beforeClass past the classes.
 double ContextChecker::Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
     // Real text repeats its pairs: the latest answers are kept per thread.
+    // Big enough for a long text's pairs, so kept on the heap.
+    constexpr unsigned kBits = 18;
     struct Known {
         const ContextChecker* Owner = nullptr;
-        std::array<std::uint64_t, 1 << 15> Keys{};
-        std::array<float, 1 << 15> Values{};
+        std::vector<std::uint64_t> Keys;
+        std::vector<float> Values;
     };
     thread_local Known known;
     if (known.Owner != this) {
         known.Owner = this;
-        known.Keys.fill(0);
+        known.Keys.assign(std::size_t{1} << kBits, 0);
+        known.Values.assign(std::size_t{1} << kBits, 0);
     }
     if (s == kUnknown) return Estimate(before, beforeClass, s);
     const std::uint64_t key = (std::uint64_t{before != kUnknown ? before : 0x10000u + static_cast<std::uint32_t>(beforeClass)} << 20 | s) + 1;
-    const std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> 49;
+    const std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> (64 - kBits);
     if (known.Keys[slot] != key) {
         known.Keys[slot] = key;
         known.Values[slot] = static_cast<float>(Estimate(before, beforeClass, s));

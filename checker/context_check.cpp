@@ -200,6 +200,8 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
         FShares.push_back({std::move(ids), std::move(shares)});
     }
     std::sort(FParticlePairs.begin(), FParticlePairs.end());
+    FParticle.resize(size);
+    for (std::size_t i = 0; i < size; ++i) FParticle[i] = !particles[i].empty();
     FCandidates.reserve(FData.Candidates.size());
     FCandidateStarts.push_back(0);
     for (std::size_t i = 0; i < size; ++i) {
@@ -225,6 +227,8 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
 }
 
 double ContextChecker::Agreement(std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept {
+    // Most syllables are no particle: spare them the search.
+    if (!FParticle[s] || beforeClass >= ContextData::kClasses) return 0;
     const auto at = std::lower_bound(FParticlePairs.begin(), FParticlePairs.end(), std::pair<std::uint32_t, std::uint32_t>{s << 16 | c, 0});
     if (at == FParticlePairs.end() || at->first != (s << 16 | c) || beforeClass >= ContextData::kClasses) return 0;
     const ParticleGroup& group = FShares[at->second];

@@ -200,6 +200,8 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
         FShares.push_back({std::move(ids), std::move(shares)});
     }
     std::sort(FParticlePairs.begin(), FParticlePairs.end());
+    FParticle.resize(size);
+    for (std::size_t i = 0; i < size; ++i) FParticle[i] = !particles[i].empty();
     FCandidates.reserve(FData.Candidates.size());
     FCandidateStarts.push_back(0);
     for (std::size_t i = 0; i < size; ++i) {
@@ -225,6 +227,8 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
 }
 
 double ContextChecker::Agreement(std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept {
+    // Most syllables are no particle: spare them the search.
+    if (!FParticle[s] || beforeClass >= ContextData::kClasses) return 0;
     const auto at = std::lower_bound(FParticlePairs.begin(), FParticlePairs.end(), std::pair<std::uint32_t, std::uint32_t>{s << 16 | c, 0});
     if (at == FParticlePairs.end() || at->first != (s << 16 | c) || beforeClass >= ContextData::kClasses) return 0;
     const ParticleGroup& group = FShares[at->second];
@@ -255,19 +259,22 @@ double ContextChecker::Unigram(std::size_t k, std::uint32_t s) const noexcept {
 // is known of it; a line's start has beforeClass past the classes.
 double ContextChecker::Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
     // Real text repeats its pairs: the latest answers are kept per thread.
+    // Big enough for a long text's pairs, so kept on the heap.
+    constexpr unsigned kBits = 18;
     struct Known {
         const ContextChecker* Owner = nullptr;
-        std::array<std::uint64_t, 1 << 15> Keys{};
-        std::array<float, 1 << 15> Values{};
+        std::vector<std::uint64_t> Keys;
+        std::vector<float> Values;
     };
     thread_local Known known;
     if (known.Owner != this) {
         known.Owner = this;
-        known.Keys.fill(0);
+        known.Keys.assign(std::size_t{1} << kBits, 0);
+        known.Values.assign(std::size_t{1} << kBits, 0);
     }
     if (s == kUnknown) return Estimate(before, beforeClass, s);
     const std::uint64_t key = (std::uint64_t{before != kUnknown ? before : 0x10000u + static_cast<std::uint32_t>(beforeClass)} << 20 | s) + 1;
-    const std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> 49;
+    const std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> (64 - kBits);
     if (known.Keys[slot] != key) {
         known.Keys[slot] = key;
         known.Values[slot] = static_cast<float>(Estimate(before, beforeClass, s));

@@ -172,6 +172,7 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> FParticlePairs;
     std::vector<ParticleGroup> FShares;
     double Agreement(std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept;
+    std::vector<bool> FParticle;         // per syllable, whether it is a form of a particle
     std::vector<std::uint8_t> FClass;    // per syllable
     std::vector<float> FUnigramWeight;   // per syllable
     double FMostBoost = 0;               // the largest of them

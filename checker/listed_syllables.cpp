@@ -169,18 +169,7 @@ std::vector<ListedSyllable> PickListed(std::span<const Corpus> corpora,
     return listed;
 }
 
-bool SyllableList::Contains(std::u16string_view syllable) const noexcept {
-    std::size_t low = 0;
-    std::size_t high = Size();
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (Syllable(middle) < syllable)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low < Size() && Syllable(low) == syllable;
-}
+bool SyllableList::Contains(std::u16string_view syllable) const noexcept { return FindSorted(*this, syllable) >= 0; }
 
 bool IsSanskritName(std::u16string_view run, const SyllableAutomaton& automaton, const SyllableList& list) {
     if (run.size() < 5 || !IsSanskritForm(run) || !HasSanskritMark(run)) return false;

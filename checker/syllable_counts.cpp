@@ -90,18 +90,7 @@ bool SyllableAutomaton::IsComplete(std::u16string_view word) const noexcept {
     return Complete[state] != 0;
 }
 
-std::ptrdiff_t SyllableCounts::Find(std::u16string_view syllable) const noexcept {
-    std::size_t low = 0;
-    std::size_t high = Size();
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (Syllable(middle) < syllable)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low < Size() && Syllable(low) == syllable ? static_cast<std::ptrdiff_t>(low) : -1;
-}
+std::ptrdiff_t SyllableCounts::Find(std::u16string_view syllable) const noexcept { return FindSorted(*this, syllable); }
 
 double SyllableCounts::PairCount(std::size_t first, std::size_t second) const noexcept {
     const auto begin = PairSeconds.begin() + PairStarts[first];

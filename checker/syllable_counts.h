@@ -50,6 +50,22 @@ struct SyllableAutomatonTable {
 // std::length_error past 65,535 states.
 SyllableAutomatonTable CompileAutomaton(const CommonChar& forest);
 
+// The place of syllable in a table of syllables in code unit order (Size()
+// and Syllable(i)), or -1 when it is not there.
+template <class SortedSyllables>
+std::ptrdiff_t FindSorted(const SortedSyllables& table, std::u16string_view syllable) noexcept {
+    std::size_t low = 0;
+    std::size_t high = table.Size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (table.Syllable(middle) < syllable)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < table.Size() && table.Syllable(low) == syllable ? static_cast<std::ptrdiff_t>(low) : -1;
+}
+
 // Counts of syllables and of pairs of syllables that follow each other with
 // one tsheg between them. Syllables are numbered in ascending code unit
 // order.

@@ -165,6 +165,22 @@ void BlocksTest::select(Page& page, Place from, Place to, int downs)
                                .arg(to.offset));
     for (int i = 0; i < downs; ++i)
         QTest::keyClick(page.w.keyTarget(), Qt::Key_Down, Qt::ShiftModifier);
+    if (downs == 0)
+        return;
+    // The keys reach the page on their own channel, which a command run as a
+    // script may overtake: wait until the selection has stopped moving.
+    const QString where = QStringLiteral("(s => s.isCollapsed ? '' : s.focusOffset + ':' + s.toString().length)"
+                                         "(getSelection())");
+    QString last;
+    [[maybe_unused]] const bool settled = QTest::qWaitFor(
+        [&] {
+            QTest::qWait(100);
+            const QString now = page.w.eval(where);
+            const bool still = !now.isEmpty() && now == last;
+            last = now;
+            return still;
+        },
+        loadWaitMs);
 }
 
 bool BlocksTest::press(Page& page, Key key)

@@ -140,7 +140,7 @@ struct Corrector : Pipeline {
         return QTest::qWaitFor(
             [&] {
                 return entries() == errors && redMarks() == errors &&
-                       panel(3) == QStringLiteral("错字共有：%1个字").arg(errors.size());
+                       panel(3) == QStringLiteral("错字共有：%1个字，疑似：0处").arg(errors.size());
             },
             loadWaitMs);
     }
@@ -246,14 +246,14 @@ void WindowCorrectionTest::replaceAllFromTheList()
     QVERIFY2(menu.items.contains(QStringLiteral("全部替换")), qPrintable(menu.items.join(u'|')));
     QVERIFY2(menu.submenu.contains(QStringLiteral(u"བོད")), qPrintable(menu.submenu.join(u'|')));
     QCOMPARE(w.entries(), QStringList{QStringLiteral(u"སྐདད")});
-    QCOMPARE(w.panel(3), QStringLiteral("错字共有：1个字"));
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：1个字，疑似：0处"));
     QCOMPARE(w.plainText().count(QStringLiteral(u"བོད་")), 3);
     QVERIFY(!w.plainText().contains(QStringLiteral(u"བོདད")));
 
     // The entry's own menu replaces that occurrence only.
     w.rightClickEntry(0, QStringLiteral(u"སྐད"));
     QCOMPARE(w.entries(), QStringList{});
-    QCOMPARE(w.panel(3), QStringLiteral("错字共有：0个字"));
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：0个字，疑似：0处"));
 }
 
 // Any edit that takes a marked syllable away or changes it takes its entry
@@ -353,7 +353,7 @@ void WindowCorrectionTest::entriesWithoutMarks()
 
     w.rightClickEntry(2, QStringLiteral("全部忽略"));
     QCOMPARE(w.entries(), (QStringList{bodd, bodd, bodd}));
-    QCOMPARE(w.panel(3), QStringLiteral("错字共有：3个字"));
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：3个字，疑似：0处"));
 }
 
 // Replace all is one step of Undo and Redo, whichever way they are asked for,

@@ -11,7 +11,7 @@ window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemM
     // The context check's marks stand apart from the red ones; a mark whose
     // syllable an edit has changed looks like the text around it.
     changedSheet.replaceSync('font[data-quillem-context] { color: #1f5fbf; text-decoration: underline wavy #1f5fbf;'
-                             + ' text-decoration-skip-ink: none; text-underline-offset: 0.45em; }'
+                             + ' text-decoration-skip-ink: none; text-underline-offset: 0.3em; }'
                              + ' font[data-quillem-changed] { color: inherit; text-decoration: none; }');
     document.adoptedStyleSheets = [...document.adoptedStyleSheets, changedSheet];
     const texts = element => {

@@ -2,11 +2,14 @@
 // the checker about each, and marks the rejected ones red.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <iterator>
 #include <string>
 #include <span>
 #include <string_view>
@@ -134,6 +137,44 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker, const Co
     }
     if (waiting) settle(2);
     result.Body.append(Text.substr(written));
+    result.WalkMilliseconds = TickDifference(start, TickCount());
+    return result;
+}
+
+// As CheckText, with the walk shared among up to parts threads: Text is cut
+// at line breaks ("<br>"), which no context reaches across, into pieces of
+// 64 Ki code units at least, and their results are joined in order, the same
+// as one walk gives. checker and context are called from several threads at
+// once. Throws what CheckText throws.
+template <SyllableChecker Checker>
+CheckResult CheckTextInParts(std::u16string_view Text, const Checker& checker, const ContextPass* context,
+                             std::size_t parts) {
+    constexpr std::size_t kLeastPiece = 65536;
+    const std::uint32_t start = TickCount();
+    parts = std::clamp<std::size_t>(Text.size() / kLeastPiece, 1, std::max<std::size_t>(parts, 1));
+    std::vector<std::u16string_view> pieces;
+    std::size_t from = 0;
+    for (std::size_t i = 1; i < parts; ++i) {
+        const std::size_t cut = Text.find(u"<br>", std::max(from, Text.size() / parts * i));
+        if (cut == std::u16string_view::npos) break;
+        pieces.push_back(Text.substr(from, cut + 4 - from));
+        from = cut + 4;
+    }
+    pieces.push_back(Text.substr(from));
+    std::vector<std::future<CheckResult>> others;
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        others.push_back(std::async(std::launch::async, [&, piece = pieces[i]] { return CheckText(piece, checker, context); }));
+    CheckResult result = CheckText(pieces[0], checker, context);
+    for (std::future<CheckResult>& other : others) {
+        CheckResult part = other.get();
+        result.Body.append(part.Body);
+        for (ContextMark& mark : part.Context) {
+            mark.Entry += result.Errors.size();
+            result.Context.push_back(std::move(mark));
+        }
+        result.Errors.insert(result.Errors.end(), std::make_move_iterator(part.Errors.begin()),
+                             std::make_move_iterator(part.Errors.end()));
+    }
     result.WalkMilliseconds = TickDifference(start, TickCount());
     return result;
 }

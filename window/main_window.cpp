@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <thread>
 #include <utility>
 
 // The icons live in this static library; its resource initialiser must be
@@ -630,9 +631,12 @@ void TfrmMain::C1Click()
     const ContextPass context = [this, &skip](std::span<const ContextSyllable> window) {
         return Context->Judge(window, 1, 5, skip);
     };
+    const AcceptingChecker<WithBuiltInList<CommonUtil>> accepting{model, &Personal, &Ignored};
     const bool withContext = ui->N22->isChecked();
-    const CheckResult result = CheckText(text, AcceptingChecker<WithBuiltInList<CommonUtil>>{model, &Personal, &Ignored},
-                                         withContext ? &context : nullptr);
+    // The context check weighs every syllable against its neighbours: a
+    // large page shares it among the processors.
+    const CheckResult result = withContext ? CheckTextInParts(text, accepting, &context, std::thread::hardware_concurrency())
+                                           : CheckText(text, accepting);
     // The page first: if it cannot take the marks, the list and the status
     // bar still describe the page as it is.
     WebBrowser1->setBodyInnerHtml(toQString(BlockBody(result.Body)));

@@ -166,6 +166,34 @@ TEST(CheckText, ContextCheckOfOneRun) {
     EXPECT_TRUE(CheckText(u"", checker, &context).Errors.empty());
 }
 
+TEST(CheckText, InPartsAsInOneWalk) {
+    static const quillem::CommonUtil checker;
+    // Reports ཁ after ཀ and one tsheg, from any thread.
+    const quillem::ContextPass context = [](std::span<const quillem::ContextSyllable> window) {
+        quillem::ContextFinding finding;
+        if (window[1].Text == u"ཁ" && window[1].AfterTsheg && window[0].Text == u"ཀ") finding.Corrections = {u"ག"};
+        return finding;
+    };
+    // Lines of different lengths, so that the cuts fall anywhere.
+    std::u16string text;
+    for (int line = 0; line < 30000; ++line) {
+        text += line % 7 == 0 ? u"ཀ་ཁ་ཀཀ" : u"ཁ་ཀ";
+        if (line % 3 == 0) text += u"་ཀ་ཁ";
+        text += u"<br>";
+    }
+    text += u"ཀ་ཁ";
+    const CheckResult whole = CheckText(text, checker, &context);
+    ASSERT_EQ(whole.Context.size(), 14287U);
+    for (const std::size_t parts : {1U, 2U, 3U, 8U}) {
+        SCOPED_TRACE(parts);
+        const CheckResult shared = quillem::CheckTextInParts(text, checker, &context, parts);
+        EXPECT_TRUE(shared.Body == whole.Body);
+        EXPECT_EQ(shared.Errors, whole.Errors);
+        ASSERT_EQ(shared.Context.size(), whole.Context.size());
+        for (std::size_t i = 0; i < whole.Context.size(); ++i) ASSERT_EQ(shared.Context[i].Entry, whole.Context[i].Entry);
+    }
+}
+
 struct UnmarkCase {
     const char* name;
     std::u16string_view body;

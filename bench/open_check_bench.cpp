@@ -125,8 +125,8 @@ int main(int argc, char** argv)
         frm.ListBox1DblClick();
         const qint64 jumped = jump.elapsed();
         std::printf("%3d  %7s  %7lld  %8lld  %8lld | %4lld  %5lld  %8lld  %6d | %4lld\n", run,
-                    context->isChecked() ? "on" : "off", static_cast<long long>(handler), static_cast<long long>(complete),
-                    static_cast<long long>(laidOut), panelMilliseconds(panel(0)), panelMilliseconds(panel(1)),
+                    context->isChecked() ? "on" : "off", static_cast<long long>(handler),
+                    static_cast<long long>(complete), static_cast<long long>(laidOut), panelMilliseconds(panel(0)), panelMilliseconds(panel(1)),
                     static_cast<long long>(checkLaidOut), list->count(), static_cast<long long>(jumped));
         std::fflush(stdout);
     }

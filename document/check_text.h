@@ -1,5 +1,6 @@
 // The check walk: cuts stripped page text into runs of Tibetan letters, asks
-// the checker about each, and marks the rejected ones red.
+// the checker about each, and marks the rejected ones red; with the context
+// check, the likely slips for another syllable too.
 #pragma once
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 #include <functional>
 #include <future>
 #include <iterator>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -163,7 +164,8 @@ CheckResult CheckTextInParts(std::u16string_view Text, const Checker& checker, c
     pieces.push_back(Text.substr(from));
     std::vector<std::future<CheckResult>> others;
     for (std::size_t i = 1; i < pieces.size(); ++i)
-        others.push_back(std::async(std::launch::async, [&, piece = pieces[i]] { return CheckText(piece, checker, context); }));
+        others.push_back(
+            std::async(std::launch::async, [&, piece = pieces[i]] { return CheckText(piece, checker, context); }));
     CheckResult result = CheckText(pieces[0], checker, context);
     for (std::future<CheckResult>& other : others) {
         CheckResult part = other.get();

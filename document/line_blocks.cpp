@@ -40,7 +40,8 @@ std::u16string BlockBody(std::u16string_view Body) {
         constexpr std::u16string_view marks[] = {u"<font color=red>", u"<font color=\"red\">",
                                                  u"<font data-quillem-context color=red>",
                                                  u"<font data-quillem-context=\"\" color=\"red\">", u"</font>"};
-        if (std::none_of(std::begin(marks), std::end(marks), [&](std::u16string_view mark) { return rest.starts_with(mark); }))
+        if (std::none_of(std::begin(marks), std::end(marks),
+                         [&](std::u16string_view mark) { return rest.starts_with(mark); }))
             return std::u16string(Body);
     }
     if (cuts.empty()) return std::u16string(Body);

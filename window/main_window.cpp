@@ -224,7 +224,6 @@ void TfrmMain::FormCreate()
     Checker = std::make_unique<CommonUtil>();
     ui->N21->setChecked(ModelOnlySetting());
     Suggestions = MakeSuggester(ui->N21->isChecked());
-    Context = std::make_unique<ContextChecker>();
     ui->N22->setChecked(ContextSetting());
     PersonalPath = DefaultPersonalDictionaryPath();
     readPersonal();
@@ -633,10 +632,14 @@ void TfrmMain::C1Click()
     };
     const AcceptingChecker<WithBuiltInList<CommonUtil>> accepting{model, &Personal, &Ignored};
     const bool withContext = ui->N22->isChecked();
+    // Its tables take a moment to make: not before the first check needs them.
+    if (withContext && !Context)
+        Context = std::make_unique<ContextChecker>();
     // The context check weighs every syllable against its neighbours: a
     // large page shares it among the processors.
-    const CheckResult result = withContext ? CheckTextInParts(text, accepting, &context, std::thread::hardware_concurrency())
-                                           : CheckText(text, accepting);
+    const CheckResult result = withContext
+                                   ? CheckTextInParts(text, accepting, &context, std::thread::hardware_concurrency())
+                                   : CheckText(text, accepting);
     // The page first: if it cannot take the marks, the list and the status
     // bar still describe the page as it is.
     WebBrowser1->setBodyInnerHtml(toQString(BlockBody(result.Body)));

@@ -52,7 +52,7 @@ public:
     // Corrections for what the checker rejects.
     std::unique_ptr<Suggester> Suggestions;
     // Finds the syllables that are likely slips for another one, judged by
-    // the syllables around them.
+    // the syllables around them; made at the first check that runs it.
     std::unique_ptr<ContextChecker> Context;
     // The syllables the writer accepts on top of the model: the personal
     // dictionary (its file at PersonalPath, read again before each check,

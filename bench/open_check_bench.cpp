@@ -1,7 +1,9 @@
 // Times Open and Check in the real window over the real engine:
 //   open_check_bench TEXT [RUNS]
 // For each run it opens TEXT through the Open command (the file dialog
-// answered at once), waits for the page, and runs the check. It prints, in
+// answered at once), waits for the page, and runs the check; then again
+// with the context check when it was off, or without it when it was on, so
+// that each run times both (the setting is left as it was). It prints, in
 // milliseconds: from the dialog's OK to the end of the Open handler (our
 // reading, conversion and page writing), to the document complete, and to
 // the page laid out; the check's own two status-bar figures; the time
@@ -90,8 +92,12 @@ int main(int argc, char** argv)
     auto panel = [&](int i) { return frm.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text(); };
 
     std::printf("%s, %lld bytes\n", qPrintable(text), static_cast<long long>(QFileInfo(text).size()));
-    std::printf("run  handler  complete  laid out | walk  check  laid out  errors | jump\n");
-    for (int run = 1; run <= runs; ++run) {
+    // Flipped without its command, so that the user's setting stays.
+    QAction* context = frm.findChild<QAction*>(QStringLiteral("N22"));
+    std::printf("run  context  handler  complete  laid out | walk  check  laid out  errors | jump\n");
+    for (int pass = 0; pass < 2 * runs; ++pass) {
+        const int run = pass / 2 + 1;
+        context->setChecked(!context->isChecked());
         answer.start();
         qint64 handler = -1;
         QTimer::singleShot(0, &frm, [&] {
@@ -118,9 +124,9 @@ int main(int argc, char** argv)
         jump.start();
         frm.ListBox1DblClick();
         const qint64 jumped = jump.elapsed();
-        std::printf("%3d  %7lld  %8lld  %8lld | %4lld  %5lld  %8lld  %6d | %4lld\n", run,
-                    static_cast<long long>(handler), static_cast<long long>(complete),
-                    static_cast<long long>(laidOut), panelMilliseconds(panel(0)), panelMilliseconds(panel(1)),
+        std::printf("%3d  %7s  %7lld  %8lld  %8lld | %4lld  %5lld  %8lld  %6d | %4lld\n", run,
+                    context->isChecked() ? "on" : "off", static_cast<long long>(handler),
+                    static_cast<long long>(complete), static_cast<long long>(laidOut), panelMilliseconds(panel(0)), panelMilliseconds(panel(1)),
                     static_cast<long long>(checkLaidOut), list->count(), static_cast<long long>(jumped));
         std::fflush(stdout);
     }

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Open and Check in the real window on generated Tibetan texts: a 3 MB text
 # and a text of a million syllables (about 13 MB); with "large", once on a
-# 50 MB text instead, to see whether the engine holds it at all.
-#   bench/open_check_bench.sh [BUILD_DIR] [RUNS] [large]
+# 50 MB text instead, to see whether the engine holds it at all; with
+# "real", on 3 MB of real running text instead (half classical, half modern,
+# from the development text of data/README.md, in TEXT_DIR), where the
+# context check finds what it would find in a writer's text. Each run checks
+# with the context check and without it.
+#   bench/open_check_bench.sh [BUILD_DIR] [RUNS] [large|real]
 # Runs without a display (offscreen) unless DISPLAY is set; under xvfb-run
 # the engine draws as it would on a screen.
 set -euo pipefail
@@ -13,7 +17,15 @@ mode=${3:-}
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 
-if [ "$mode" = large ]; then
+if [ "$mode" = real ]; then
+    real=$build/bench-real-3MB.txt
+    texts_dir=${TEXT_DIR:-/work/shared/data/text}
+    # Whole lines from the start of each text, 1.5 MB of each.
+    [ -f "$real" ] || for part in kangyur-009-012 nanhai-dev; do
+        head -c 1500000 "$texts_dir/$part.txt" | sed '$d'
+    done > "$real"
+    texts=("$real")
+elif [ "$mode" = large ]; then
     large=$build/bench-corpus-50MB.txt
     [ -f "$large" ] || python3 "$here/tools/make_corpus.py" "$large" --megabytes 50
     texts=("$large")

@@ -4,7 +4,8 @@
 
 namespace quillem {
 
-template CheckResult CheckText<CommonUtil>(std::u16string_view Text, const CommonUtil& checker);
+template CheckResult CheckText<CommonUtil>(std::u16string_view Text, const CommonUtil& checker,
+                                          const ContextPass* context);
 
 namespace {
 

@@ -1,15 +1,24 @@
 // The check walk: cuts stripped page text into runs of Tibetan letters, asks
-// the checker about each, and marks the rejected ones red.
+// the checker about each, and marks the rejected ones red; with the context
+// check, the likely slips for another syllable too.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "checker/common_util.h"
+#include "checker/context_check.h"
 #include "document/status_text.h"
 
 namespace quillem {
@@ -20,11 +29,23 @@ concept SyllableChecker = requires(const T& checker, std::u16string_view run) {
     { checker.checkfont(run) } -> std::convertible_to<bool>;
 };
 
+// A syllable that the context check found, by its entry in Errors.
+struct ContextMark {
+    std::size_t Entry = 0;
+    std::vector<std::u16string> Corrections;  // likeliest first
+};
+
 struct CheckResult {
     std::u16string Body;                 // the text with each rejected run in a red mark
-    std::vector<std::u16string> Errors;  // one entry per rejected occurrence, in text order
+    std::vector<std::u16string> Errors;  // one entry per marked occurrence, in text order
+    std::vector<ContextMark> Context;    // the entries of the context check's marks, ascending
     std::uint32_t WalkMilliseconds = 0;  // the walk with its checkfont calls, in ticks
 };
+
+// The context check's part in the walk, as ContextChecker::Judge with its
+// count of corrections and what it spares: judges syllable 1 of two or three
+// (the run before it, itself, the run after it), a finding or none.
+using ContextPass = std::function<ContextFinding(std::span<const ContextSyllable> window)>;
 
 // A run is made of code units in U+0F40..U+0FBC, by value alone.
 constexpr bool IsRunUnit(char16_t unit) noexcept { return unit >= 0x0F40 && unit <= 0x0FBC; }
@@ -34,10 +55,14 @@ constexpr bool IsRunUnit(char16_t unit) noexcept { return unit >= 0x0F40 && unit
 // earlier in this walk; an accepted run is copied, a rejected one is written
 // as "<font color=red>" run "</font>" and listed. Everything else is copied.
 // Rejected runs are not remembered, so each occurrence is asked, marked and
-// listed again. Throws what checkfont throws, or std::bad_alloc.
+// listed again. With context, an accepted run that the context check finds
+// is written as "<font data-quillem-context color=red>" run "</font>" and
+// listed among the others, in text order. Throws what checkfont or the
+// context check throws, or std::bad_alloc.
 template <SyllableChecker Checker>
-CheckResult CheckText(std::u16string_view Text, const Checker& checker) {
+CheckResult CheckText(std::u16string_view Text, const Checker& checker, const ContextPass* context = nullptr) {
     constexpr std::u16string_view markOpen = u"<font color=red>";
+    constexpr std::u16string_view contextOpen = u"<font data-quillem-context color=red>";
     constexpr std::u16string_view markClose = u"</font>";
     const std::uint32_t start = TickCount();
     CheckResult result;
@@ -47,27 +72,110 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker) {
     std::unordered_set<std::u16string_view> accepted;
     accepted.reserve(4096);
 
+    // A run is written once its verdict is known: at once without context,
+    // with it when the run after it has been seen. Text up to written is in
+    // Body.
+    std::size_t written = 0;
+    const auto write = [&](std::size_t begin, std::u16string_view run, std::u16string_view open) {
+        result.Body.append(Text.substr(written, begin - written));
+        if (open.empty()) {
+            result.Body.append(run);
+        } else {
+            result.Body.append(open).append(run).append(markClose);
+            result.Errors.emplace_back(run);
+        }
+        written = begin + run.size();
+    };
+    // The last three runs for the context check: before, the one waiting
+    // for its verdict, and the newest.
+    std::array<ContextSyllable, 3> window{};
+    bool waiting = false;
+    std::size_t waitingBegin = 0;
+    const auto settle = [&](std::size_t count) {
+        const ContextSyllable& here = window[1];
+        if (!here.Accepted) {
+            write(waitingBegin, here.Text, markOpen);
+            return;
+        }
+        ContextFinding finding = (*context)(std::span(window).first(count));
+        if (finding.Corrections.empty()) {
+            write(waitingBegin, here.Text, {});
+        } else {
+            write(waitingBegin, here.Text, contextOpen);
+            result.Context.push_back({result.Errors.size() - 1, std::move(finding.Corrections)});
+        }
+    };
+
     std::size_t pos = 0;
+    std::size_t lastEnd = 0;
     while (pos < Text.size()) {
         std::size_t end = pos;
         if (!IsRunUnit(Text[pos])) {
             while (end < Text.size() && !IsRunUnit(Text[end])) ++end;
-            result.Body.append(Text.substr(pos, end - pos));
             pos = end;
             continue;
         }
         while (end < Text.size() && IsRunUnit(Text[end])) ++end;
         const std::u16string_view run = Text.substr(pos, end - pos);
-        if (accepted.contains(run)) {
-            result.Body.append(run);
-        } else if (checker.checkfont(run)) {
-            result.Body.append(run);
+        bool good = accepted.contains(run);
+        if (!good && checker.checkfont(run)) {
+            good = true;
             accepted.insert(run);
-        } else {
-            result.Body.append(markOpen).append(run).append(markClose);
-            result.Errors.emplace_back(run);
         }
+        if (context == nullptr) {
+            write(pos, run, good ? std::u16string_view() : markOpen);
+        } else {
+            const bool afterTsheg = waiting && pos == lastEnd + 1 && Text[lastEnd] == u'\u0F0B';
+            window[2] = {run, afterTsheg, good};
+            if (waiting) settle(3);
+            window[0] = window[1];
+            window[1] = window[2];
+            waitingBegin = pos;
+            waiting = true;
+        }
+        lastEnd = end;
         pos = end;
+    }
+    if (waiting) settle(2);
+    result.Body.append(Text.substr(written));
+    result.WalkMilliseconds = TickDifference(start, TickCount());
+    return result;
+}
+
+// As CheckText, with the walk shared among up to parts threads: Text is cut
+// at line breaks ("<br>"), which no context reaches across, into pieces of
+// 64 Ki code units at least, and their results are joined in order, the same
+// as one walk gives. checker and context are called from several threads at
+// once. Throws what CheckText throws.
+template <SyllableChecker Checker>
+CheckResult CheckTextInParts(std::u16string_view Text, const Checker& checker, const ContextPass* context,
+                             std::size_t parts) {
+    constexpr std::size_t kLeastPiece = 65536;
+    const std::uint32_t start = TickCount();
+    parts = std::clamp<std::size_t>(Text.size() / kLeastPiece, 1, std::max<std::size_t>(parts, 1));
+    std::vector<std::u16string_view> pieces;
+    std::size_t from = 0;
+    for (std::size_t i = 1; i < parts; ++i) {
+        const std::size_t cut = Text.find(u"<br>", std::max(from, Text.size() / parts * i));
+        if (cut == std::u16string_view::npos) break;
+        pieces.push_back(Text.substr(from, cut + 4 - from));
+        from = cut + 4;
+    }
+    pieces.push_back(Text.substr(from));
+    std::vector<std::future<CheckResult>> others;
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        others.push_back(
+            std::async(std::launch::async, [&, piece = pieces[i]] { return CheckText(piece, checker, context); }));
+    CheckResult result = CheckText(pieces[0], checker, context);
+    for (std::future<CheckResult>& other : others) {
+        CheckResult part = other.get();
+        result.Body.append(part.Body);
+        for (ContextMark& mark : part.Context) {
+            mark.Entry += result.Errors.size();
+            result.Context.push_back(std::move(mark));
+        }
+        result.Errors.insert(result.Errors.end(), std::make_move_iterator(part.Errors.begin()),
+                             std::make_move_iterator(part.Errors.end()));
     }
     result.WalkMilliseconds = TickDifference(start, TickCount());
     return result;
@@ -81,6 +189,7 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker) {
 // it there.
 std::u16string RemoveCheckMarks(std::u16string_view Body);
 
-extern template CheckResult CheckText<CommonUtil>(std::u16string_view Text, const CommonUtil& checker);
+extern template CheckResult CheckText<CommonUtil>(std::u16string_view Text, const CommonUtil& checker,
+                                                 const ContextPass* context);
 
 }  // namespace quillem

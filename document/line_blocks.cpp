@@ -1,5 +1,7 @@
 #include "document/line_blocks.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "document/strip_tags.h"
@@ -33,9 +35,13 @@ std::u16string BlockBody(std::u16string_view Body) {
             if (++lines % kLinesPerBlock == 0 && at + 4 < Body.size()) cuts.push_back(at + 4);
             continue;
         }
-        // Only text, "<br>" and the check's marks, which never hold a break.
-        if (!rest.starts_with(u"<font color=red>") && !rest.starts_with(u"<font color=\"red\">") &&
-            !rest.starts_with(u"</font>"))
+        // Only text, "<br>" and the check's marks of either kind, which never
+        // hold a break.
+        constexpr std::u16string_view marks[] = {u"<font color=red>", u"<font color=\"red\">",
+                                                 u"<font data-quillem-context color=red>",
+                                                 u"<font data-quillem-context=\"\" color=\"red\">", u"</font>"};
+        if (std::none_of(std::begin(marks), std::end(marks),
+                         [&](std::u16string_view mark) { return rest.starts_with(mark); }))
             return std::u16string(Body);
     }
     if (cuts.empty()) return std::u16string(Body);

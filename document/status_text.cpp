@@ -53,4 +53,8 @@ std::u16string ErrorCountText(std::size_t Count, std::u16string_view Sentence) {
     return Fill(Sentence, {Decimal(Count)});
 }
 
+std::u16string ErrorCountText(std::size_t Count, std::size_t Suspect, std::u16string_view Sentence) {
+    return Fill(Sentence, {Decimal(Count), Decimal(Suspect)});
+}
+
 }  // namespace quillem

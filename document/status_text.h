@@ -23,6 +23,7 @@ constexpr std::uint32_t TickDifference(std::uint32_t From, std::uint32_t To) noe
 inline constexpr std::u16string_view kCheckTimeSentence = u"检测时间:%1 秒 %2 毫秒";
 inline constexpr std::u16string_view kTotalTimeSentence = u"创建 HTML 和计算以及显示时间:%1 秒 %2 毫秒";
 inline constexpr std::u16string_view kErrorCountSentence = u"错字共有：%1个字";
+inline constexpr std::u16string_view kSuspectCountSentence = u"错字共有：%1个字，疑似：%2处";
 
 // Status panel 0, the walk's own time: Sentence with %1 the whole seconds
 // and %2 the remaining milliseconds, in plain decimal.
@@ -34,5 +35,8 @@ std::u16string TotalTimeText(std::uint32_t Milliseconds, std::u16string_view Sen
 // Status panel 3, the number of rejected syllables: Sentence with %1 the
 // count in plain decimal.
 std::u16string ErrorCountText(std::size_t Count, std::u16string_view Sentence = kErrorCountSentence);
+// The same with the context check: %2 the syllables that it found.
+std::u16string ErrorCountText(std::size_t Count, std::size_t Suspect,
+                              std::u16string_view Sentence = kSuspectCountSentence);
 
 }  // namespace quillem

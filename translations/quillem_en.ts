@@ -159,6 +159,10 @@
         <source>只用音节模型</source>
         <translation>Syllable model only</translation>
     </message>
+    <message>
+        <source>语境检查</source>
+        <translation>Check context</translation>
+    </message>
 </context>
 <context>
     <name>quillem::Application</name>
@@ -203,6 +207,14 @@
     <message>
         <source>添加到词典</source>
         <translation>Add to dictionary</translation>
+    </message>
+    <message>
+        <source>错字共有：%1个字，疑似：%2处</source>
+        <translation>Misspellings: %1, suspect: %2</translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <translation>Ignore</translation>
     </message>
 </context>
 <context>

@@ -126,6 +126,9 @@ public:
     // Takes the marks whose syllable is markText off the page, keeping their
     // text; not an edit. Returns how many.
     virtual int unmark(const QString& markText) = 0;
+    // Takes the mark numbered id off the page, keeping its text; not an
+    // edit. Returns false when there is no such mark.
+    virtual bool unmarkOne(int id) = 0;
 
     // True once the user has changed the text of the page (typing, paste,
     // cut, delete, a drop, undo) since it was loaded or since clearEdited.

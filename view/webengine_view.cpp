@@ -509,6 +509,11 @@ int WebEngineView::unmark(const QString& markText)
     return changeMarks(QLatin1StringView("unmark"), {markText}).toInt();
 }
 
+bool WebEngineView::unmarkOne(int id)
+{
+    return changeMarks(QLatin1StringView("unmarkOne"), {id}).toBool();
+}
+
 bool WebEngineView::edited()
 {
     return call(QLatin1StringView("edited")).toBool();

@@ -55,6 +55,7 @@ public:
     bool replaceMark(int id, const QString& text) override;
     int replaceMarks(const QString& markText, const QString& text) override;
     int unmark(const QString& markText) override;
+    bool unmarkOne(int id) override;
     bool edited() override;
     void clearEdited() override;
 

@@ -1,11 +1,14 @@
 #include "window/error_list.h"
 
 #include "checker/suggester.h"
+#include "document/check_text.h"
 #include "document/personal_dictionary.h"
 #include "document/status_text.h"
 #include "view/html_view.h"
 #include "window/error_box.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QFont>
 #include <QLabel>
 #include <QListWidget>
@@ -36,7 +39,7 @@ ErrorList::ErrorList(HtmlView& view, QListWidget& list, QLabel& count, QObject* 
     });
 }
 
-void ErrorList::showCheck(const std::vector<std::u16string>& errors)
+void ErrorList::showCheck(const std::vector<std::u16string>& errors, const std::vector<ContextMark>* context)
 {
     m_marksShown = true;
     // Entry i is the mark numbered i: the marks are numbered in the order
@@ -47,6 +50,13 @@ void ErrorList::showCheck(const std::vector<std::u16string>& errors)
     m_checkErrors.reserve(static_cast<qsizetype>(errors.size()));
     for (const std::u16string& run : errors)
         m_checkErrors << toQString(run);
+    m_contextShown = context != nullptr;
+    m_contextCorrections.assign(context ? errors.size() : 0, {});
+    if (context) {
+        for (const ContextMark& found : *context)
+            for (const std::u16string& correction : found.Corrections)
+                m_contextCorrections[found.Entry] << toQString(correction);
+    }
     m_list.clear();
     for (qsizetype id = 0; id < m_checkErrors.size(); ++id)
         m_list.addItem(newEntry(static_cast<int>(id)));
@@ -58,10 +68,19 @@ int ErrorList::entryId(const QListWidgetItem* item)
     return item->data(Qt::UserRole).toInt();
 }
 
+bool ErrorList::isContext(int id) const
+{
+    return id >= 0 && static_cast<std::size_t>(id) < m_contextCorrections.size() &&
+           !m_contextCorrections[static_cast<std::size_t>(id)].isEmpty();
+}
+
 QListWidgetItem* ErrorList::newEntry(int id) const
 {
     auto* item = new QListWidgetItem(m_checkErrors.value(id));
     item->setData(Qt::UserRole, id);
+    // In the colour of the context check's marks on the page.
+    if (isContext(id))
+        item->setForeground(QBrush(QColor(0x1f, 0x5f, 0xbf)));
     return item;
 }
 
@@ -140,6 +159,12 @@ void ErrorList::ignore(const QString& marked)
     }
 }
 
+void ErrorList::ignoreOne(int id)
+{
+    m_view.unmarkOne(id);
+    sync();
+}
+
 void ErrorList::dropEntries(const QString& marked)
 {
     for (QListWidgetItem* item : m_list.findItems(marked, Qt::MatchExactly))
@@ -149,12 +174,20 @@ void ErrorList::dropEntries(const QString& marked)
 
 void ErrorList::showCount()
 {
-    m_count.setText(toQString(ErrorCountText(static_cast<std::size_t>(m_list.count()),
-                                             tr("错字共有：%1个字").toStdU16String())));
+    if (!m_contextShown) {
+        m_count.setText(toQString(ErrorCountText(static_cast<std::size_t>(m_list.count()),
+                                                 tr("错字共有：%1个字").toStdU16String())));
+        return;
+    }
+    std::size_t suspect = 0;
+    for (int row = 0; row < m_list.count(); ++row)
+        suspect += isContext(entryId(m_list.item(row))) ? 1 : 0;
+    m_count.setText(toQString(ErrorCountText(static_cast<std::size_t>(m_list.count()) - suspect, suspect,
+                                             tr("错字共有：%1个字，疑似：%2处").toStdU16String())));
 }
 
 std::unique_ptr<QMenu> ErrorList::MarkMenu(const CheckMark& mark, bool withReplaceAll,
-                                           const Suggester& suggestions, QWidget* parent)
+                                           const Suggester& suggestions, QWidget* parent, bool context)
 {
     auto menu = std::make_unique<QMenu>(parent);
     menu->setObjectName(QStringLiteral("MarkMenu"));
@@ -162,14 +195,20 @@ std::unique_ptr<QMenu> ErrorList::MarkMenu(const CheckMark& mark, bool withRepla
     // font change) has nothing to replace; ignoring and adding still work.
     if (mark.id < 0) {
         menu->addAction(tr("（已不在文本中）"))->setEnabled(false);
-        addIgnoreActions(*menu, mark.text);
+        addIgnoreActions(*menu, mark.text, context);
         return menu;
     }
-    const std::vector<std::u16string> found = suggestions.Suggest(
-        mark.text.toStdU16String(), mark.before.toStdU16String(), mark.after.toStdU16String(), 5);
     QStringList corrections;
-    for (const std::u16string& syllable : found)
-        corrections << toQString(syllable);
+    if (context) {
+        // Found in the context of the check; the menu keeps what it found.
+        corrections = m_contextCorrections[static_cast<std::size_t>(mark.id)];
+        // The corrections differ with each occurrence's context.
+        withReplaceAll = false;
+    } else {
+        for (const std::u16string& syllable : suggestions.Suggest(
+                 mark.text.toStdU16String(), mark.before.toStdU16String(), mark.after.toStdU16String(), 5))
+            corrections << toQString(syllable);
+    }
     if (corrections.isEmpty())
         menu->addAction(tr("(无建议)"))->setEnabled(false);
     // Tibetan in the menu's own size is too small to tell one stack from
@@ -191,13 +230,17 @@ std::unique_ptr<QMenu> ErrorList::MarkMenu(const CheckMark& mark, bool withRepla
                     [this, marked = mark.text, correction] { emit replaceAllChosen(marked, correction); });
     }
     menu->addSeparator();
-    addIgnoreActions(*menu, mark.text);
+    if (context)
+        connect(menu->addAction(tr("忽略")), &QAction::triggered, this, [this, id = mark.id] { emit ignoreOneChosen(id); });
+    addIgnoreActions(*menu, mark.text, context);
     return menu;
 }
 
-void ErrorList::addIgnoreActions(QMenu& menu, const QString& marked)
+void ErrorList::addIgnoreActions(QMenu& menu, const QString& marked, bool context)
 {
     connect(menu.addAction(tr("全部忽略")), &QAction::triggered, this, [this, marked] { emit ignoreChosen(marked); });
+    if (context)
+        return;
     QAction* add = menu.addAction(tr("添加到词典"));
     add->setEnabled(IsDictionarySyllable(marked.toStdU16String()));
     connect(add, &QAction::triggered, this, [this, marked] { emit addChosen(marked); });

@@ -23,6 +23,7 @@ namespace quillem {
 class HtmlView;
 class Suggester;
 struct CheckMark;
+struct ContextMark;
 
 class ErrorList : public QObject {
     Q_OBJECT
@@ -36,14 +37,17 @@ public:
     // of the text.
     bool marksShown() const { return m_marksShown; }
     // The page has just taken the check's marks for errors, in text order:
-    // numbers them and lists them. Throws ViewError.
-    void showCheck(const std::vector<std::u16string>& errors);
+    // numbers them and lists them. context, when the context check ran, tells
+    // which of them it found and their corrections. Throws ViewError.
+    void showCheck(const std::vector<std::u16string>& errors, const std::vector<ContextMark>* context = nullptr);
     // The marks have left the page (Cancel red marks, Clear, a font change,
     // Open); the entries stay, standing for no mark.
     void marksRemoved() { m_marksShown = false; }
 
     // Each entry keeps the number of its mark (see HtmlView::numberMarks).
     static int entryId(const QListWidgetItem* item);
+    // Whether the mark numbered id is one that the context check found.
+    bool isContext(int id) const;
     // The mark of an entry as the page holds it now. An entry kept without
     // marks stands for a mark numbered -1; one whose syllable an edit has
     // taken away has none, and the list is brought in step. Throws
@@ -60,33 +64,41 @@ public:
     // Takes the marks of a syllable away, or its entries while the page
     // holds no marks.
     void ignore(const QString& marked);
+    // Takes the mark numbered id away, and its entry.
+    void ignoreOne(int id);
 
     // The corrections of one red mark, as the context menus show them: up to
     // five suggestions, then ignore all and add to dictionary. withReplaceAll
-    // adds a submenu that replaces every marked occurrence. A choice is
-    // reported by the signals below.
+    // adds a submenu that replaces every marked occurrence. A mark of the
+    // context check (context) offers its own corrections, then ignore and
+    // ignore all: its syllable is right by itself. A choice is reported by
+    // the signals below.
     std::unique_ptr<QMenu> MarkMenu(const CheckMark& mark, bool withReplaceAll, const Suggester& suggestions,
-                                    QWidget* parent);
+                                    QWidget* parent, bool context = false);
 
 signals:
     void replaceChosen(int id, const QString& text);
     void replaceAllChosen(const QString& marked, const QString& text);
     void ignoreChosen(const QString& marked);
+    void ignoreOneChosen(int id);
     void addChosen(const QString& marked);
 
 private:
     QListWidgetItem* newEntry(int id) const;
     // Takes out the entries of a syllable, while the page holds no marks.
     void dropEntries(const QString& marked);
-    void addIgnoreActions(QMenu& menu, const QString& marked);
+    void addIgnoreActions(QMenu& menu, const QString& marked, bool context);
     void showCount();
 
     HtmlView& m_view;
     QListWidget& m_list;
     QLabel& m_count;
     bool m_marksShown = false;
-    // The syllables the last check listed, by mark number.
+    // The syllables the last check listed, by mark number, and the
+    // corrections of those the context check found (none for the others).
     QStringList m_checkErrors;
+    std::vector<QStringList> m_contextCorrections;
+    bool m_contextShown = false;  // the last check ran the context check
     bool m_syncing = false;
     bool m_syncAgain = false;
 };

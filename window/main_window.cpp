@@ -3,6 +3,7 @@
 #include "ui_frmMain.h"
 
 #include "checker/common_util.h"
+#include "checker/context_check.h"
 #include "checker/listed_syllables.h"
 #include "checker/suggester.h"
 #include "document/check_text.h"
@@ -41,6 +42,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <thread>
 #include <utility>
 
 // The icons live in this static library; its resource initialiser must be
@@ -67,6 +69,13 @@ bool ModelOnlySetting()
 void SaveModelOnlySetting(bool modelOnly)
 {
     QSettings(kSettingsName, kSettingsName).setValue(kModelOnlyKey, modelOnly);
+}
+
+const QString kContextKey = QStringLiteral("check/context");
+
+bool ContextSetting()
+{
+    return QSettings(kSettingsName, kSettingsName).value(kContextKey, true).toBool();
 }
 
 // Suggestions include the built-in list unless the model alone judges.
@@ -215,6 +224,7 @@ void TfrmMain::FormCreate()
     Checker = std::make_unique<CommonUtil>();
     ui->N21->setChecked(ModelOnlySetting());
     Suggestions = MakeSuggester(ui->N21->isChecked());
+    ui->N22->setChecked(ContextSetting());
     PersonalPath = DefaultPersonalDictionaryPath();
     readPersonal();
     // Never beside the program, which may be installed where its user may not
@@ -244,6 +254,7 @@ void TfrmMain::readPersonal()
 
 void TfrmMain::FormDestroy()
 {
+    Context.reset();
     Suggestions.reset();
     Checker.reset();
     ViewFont = QFont();
@@ -298,6 +309,7 @@ void TfrmMain::setupActions()
         {ui->N17, &TfrmMain::N17Click},
         {ui->P1, &TfrmMain::P1Click},
         {ui->N21, &TfrmMain::N21Click},
+        {ui->N22, &TfrmMain::N22Click},
     };
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this, guarded(handler));
@@ -389,6 +401,8 @@ void TfrmMain::setupErrorList()
     });
     connect(m_errors.get(), &ErrorList::ignoreChosen, this,
             [this](const QString& marked) { RunCommand(this, [&] { IgnoreAll(marked); }); });
+    connect(m_errors.get(), &ErrorList::ignoreOneChosen, this,
+            [this](int id) { RunCommand(this, [&] { IgnoreMark(id); }); });
     connect(m_errors.get(), &ErrorList::addChosen, this,
             [this](const QString& marked) { RunCommand(this, [&] { AddToDictionary(marked); }); });
 }
@@ -605,12 +619,31 @@ void TfrmMain::C1Click()
     const std::uint32_t started = TickCount();
     const std::u16string text = StripTags(UnblockBody(WebBrowser1->bodyInnerHtml().toStdU16String()), false);
     readPersonal();
-    const WithBuiltInList<CommonUtil> model{*Checker, ui->N21->isChecked()};
-    const CheckResult result = CheckText(text, AcceptingChecker<WithBuiltInList<CommonUtil>>{model, &Personal, &Ignored});
+    const bool modelOnly = ui->N21->isChecked();
+    const WithBuiltInList<CommonUtil> model{*Checker, modelOnly};
+    // The context check spares what the check itself accepts beside the
+    // model: the writer's words and, unless the model alone judges, names.
+    const ContextChecker::Skip skip = [this, modelOnly](std::u16string_view syllable) {
+        return Personal.Contains(syllable) || Ignored.contains(std::u16string(syllable)) ||
+               (!modelOnly && IsBuiltInAccepted(syllable));
+    };
+    const ContextPass context = [this, &skip](std::span<const ContextSyllable> window) {
+        return Context->Judge(window, 1, 5, skip);
+    };
+    const AcceptingChecker<WithBuiltInList<CommonUtil>> accepting{model, &Personal, &Ignored};
+    const bool withContext = ui->N22->isChecked();
+    // Its tables take a moment to make: not before the first check needs them.
+    if (withContext && !Context)
+        Context = std::make_unique<ContextChecker>();
+    // The context check weighs every syllable against its neighbours: a
+    // large page shares it among the processors.
+    const CheckResult result = withContext
+                                   ? CheckTextInParts(text, accepting, &context, std::thread::hardware_concurrency())
+                                   : CheckText(text, accepting);
     // The page first: if it cannot take the marks, the list and the status
     // bar still describe the page as it is.
     WebBrowser1->setBodyInnerHtml(toQString(BlockBody(result.Body)));
-    m_errors->showCheck(result.Errors);
+    m_errors->showCheck(result.Errors, withContext ? &result.Context : nullptr);
     // Whole sentences, so that a translation may order its words freely.
     m_panels[0]->setText(toQString(CheckTimeText(result.WalkMilliseconds,
                                                  tr("检测时间:%1 秒 %2 毫秒").toStdU16String())));
@@ -812,7 +845,7 @@ void TfrmMain::WebBrowser1ContextPopup(const QPoint& point)
         return;
     std::unique_ptr<QMenu> menu;
     if (mark) {
-        menu = m_errors->MarkMenu(*mark, false, *Suggestions, this);
+        menu = m_errors->MarkMenu(*mark, false, *Suggestions, this, m_errors->isContext(mark->id));
         menu->addSeparator();
         menu->addActions({ui->X1, ui->C2, ui->N11});
     } else {
@@ -844,7 +877,8 @@ void TfrmMain::ListBox1ContextPopup(const QPoint& point)
     // An entry whose syllable an edit has taken away has gone: no menu.
     if (!answered || !shown)
         return;
-    std::unique_ptr<QMenu> menu = m_errors->MarkMenu(*shown, true, *Suggestions, this);
+    std::unique_ptr<QMenu> menu =
+        m_errors->MarkMenu(*shown, true, *Suggestions, this, m_errors->isContext(ErrorList::entryId(entry)));
     menu->exec(ui->ListBox1->viewport()->mapToGlobal(point));
 }
 
@@ -874,6 +908,12 @@ void TfrmMain::IgnoreAll(const QString& marked)
     unframeForChange();
     Ignored.insert(marked.toStdU16String());
     m_errors->ignore(marked);
+}
+
+void TfrmMain::IgnoreMark(int id)
+{
+    unframeForChange();
+    m_errors->ignoreOne(id);
 }
 
 void TfrmMain::AddToDictionary(const QString& marked)
@@ -914,6 +954,14 @@ void TfrmMain::N21Click()
     SaveModelOnlySetting(modelOnly);
     Suggestions = MakeSuggester(modelOnly);
     // Marks on the page follow the choice at once.
+    if (m_errors->marksShown())
+        C1Click();
+}
+
+void TfrmMain::N22Click()
+{
+    QSettings(kSettingsName, kSettingsName).setValue(kContextKey, ui->N22->isChecked());
+    // As with the model-only choice, marks on the page follow at once.
     if (m_errors->marksShown())
         C1Click();
 }

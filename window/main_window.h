@@ -26,6 +26,7 @@ class TfrmMain;
 namespace quillem {
 
 class CommonUtil;
+class ContextChecker;
 class ErrorList;
 class HtmlView;
 class Suggester;
@@ -50,6 +51,9 @@ public:
     std::unique_ptr<CommonUtil> Checker;
     // Corrections for what the checker rejects.
     std::unique_ptr<Suggester> Suggestions;
+    // Finds the syllables that are likely slips for another one, judged by
+    // the syllables around them; made at the first check that runs it.
+    std::unique_ptr<ContextChecker> Context;
     // The syllables the writer accepts on top of the model: the personal
     // dictionary (its file at PersonalPath, read again before each check,
     // since other windows and programs change it too), and those ignored for
@@ -89,6 +93,9 @@ public:
     // "Syllable model only" (Operations menu): checks and suggests without
     // the built-in list of names and Sanskrit; remembered in the settings.
     void N21Click();
+    // "Check context" (Operations menu): the check reports too what the
+    // context check finds; remembered in the settings.
+    void N22Click();
     // Right-clicks: on the page, a red mark offers corrections and the usual
     // editing commands stand elsewhere; on an error entry, the same
     // corrections and replace all. point is in the widget's coordinates.
@@ -105,6 +112,7 @@ public:
     void ReplaceMark(int id, const QString& text);
     void ReplaceAll(const QString& marked, const QString& text);
     void IgnoreAll(const QString& marked);
+    void IgnoreMark(int id);
     void AddToDictionary(const QString& marked);
 
     // Saves the 13 inline style values of CurrentElement, then frames it:

@@ -110,6 +110,90 @@ TEST(CheckText, WithTheRealChecker) {
     EXPECT_EQ(result.Errors, (std::vector<std::u16string>{u"ཀཱི", u"ཀཀ"}));
 }
 
+// Reports ཁ after ཀ and one tsheg, and keeps every window it is asked about:
+// each syllable as its text, "+" when one tsheg joins it to the one before,
+// "!" when the model rejects it.
+struct FakeContext {
+    std::vector<std::u16string> Asked;
+
+    quillem::ContextFinding operator()(std::span<const quillem::ContextSyllable> window) {
+        std::u16string seen;
+        for (const quillem::ContextSyllable& s : window) {
+            if (&s != window.data()) seen += u'|';
+            seen.append(s.Text);
+            if (s.AfterTsheg) seen += u'+';
+            if (!s.Accepted) seen += u'!';
+        }
+        Asked.push_back(seen);
+        quillem::ContextFinding finding;
+        if (window[1].Text == u"ཁ" && window[1].AfterTsheg && window[0].Text == u"ཀ") finding.Corrections = {u"ག"};
+        return finding;
+    }
+};
+
+TEST(CheckText, ContextFindingsMarkedApartAndListedInTextOrder) {
+    const CountingChecker checker = Fake();
+    FakeContext fake;
+    const quillem::ContextPass context = [&fake](std::span<const quillem::ContextSyllable> window) {
+        return fake(window);
+    };
+    const std::u16string text = u"ཀ་ཁ ཁ<br>ཀ་ཁ་ཀཀ་ཁ";
+    const CheckResult result = CheckText(text, checker, &context);
+    EXPECT_EQ(result.Body,
+              u"ཀ་<font data-quillem-context color=red>ཁ</font> ཁ<br>ཀ་<font data-quillem-context color=red>ཁ</font>་"
+              u"<font color=red>ཀཀ</font>་ཁ");
+    EXPECT_EQ(result.Errors, (std::vector<std::u16string>{u"ཁ", u"ཁ", u"ཀཀ"}));
+    ASSERT_EQ(result.Context.size(), 2U);
+    EXPECT_EQ(result.Context[0].Entry, 0U);
+    EXPECT_EQ(result.Context[1].Entry, 1U);
+    EXPECT_EQ(result.Context[1].Corrections, std::vector<std::u16string>{u"ག"});
+    // Every accepted run once, with its neighbours: a space or a break parts
+    // them, and the last run has none after it.
+    EXPECT_EQ(fake.Asked, (std::vector<std::u16string>{u"|ཀ|ཁ+", u"ཀ|ཁ+|ཁ", u"ཁ+|ཁ|ཀ", u"ཁ|ཀ|ཁ+", u"ཀ|ཁ+|ཀཀ+!",
+                                                       u"ཀཀ+!|ཁ+"}));
+    // Save takes both kinds of mark out.
+    EXPECT_EQ(quillem::RemoveCheckMarks(result.Body), text);
+}
+
+TEST(CheckText, ContextCheckOfOneRun) {
+    const CountingChecker checker = Fake();
+    FakeContext fake;
+    const quillem::ContextPass context = [&fake](std::span<const quillem::ContextSyllable> window) {
+        return fake(window);
+    };
+    EXPECT_EQ(CheckText(u"ཀ།", checker, &context).Body, u"ཀ།");
+    EXPECT_EQ(fake.Asked, std::vector<std::u16string>{u"|ཀ"});
+    EXPECT_TRUE(CheckText(u"", checker, &context).Errors.empty());
+}
+
+TEST(CheckText, InPartsAsInOneWalk) {
+    static const quillem::CommonUtil checker;
+    // Reports ཁ after ཀ and one tsheg, from any thread.
+    const quillem::ContextPass context = [](std::span<const quillem::ContextSyllable> window) {
+        quillem::ContextFinding finding;
+        if (window[1].Text == u"ཁ" && window[1].AfterTsheg && window[0].Text == u"ཀ") finding.Corrections = {u"ག"};
+        return finding;
+    };
+    // Lines of different lengths, so that the cuts fall anywhere.
+    std::u16string text;
+    for (int line = 0; line < 30000; ++line) {
+        text += line % 7 == 0 ? u"ཀ་ཁ་ཀཀ" : u"ཁ་ཀ";
+        if (line % 3 == 0) text += u"་ཀ་ཁ";
+        text += u"<br>";
+    }
+    text += u"ཀ་ཁ";
+    const CheckResult whole = CheckText(text, checker, &context);
+    ASSERT_EQ(whole.Context.size(), 14287U);
+    for (const std::size_t parts : {1U, 2U, 3U, 8U}) {
+        SCOPED_TRACE(parts);
+        const CheckResult shared = quillem::CheckTextInParts(text, checker, &context, parts);
+        EXPECT_TRUE(shared.Body == whole.Body);
+        EXPECT_EQ(shared.Errors, whole.Errors);
+        ASSERT_EQ(shared.Context.size(), whole.Context.size());
+        for (std::size_t i = 0; i < whole.Context.size(); ++i) ASSERT_EQ(shared.Context[i].Entry, whole.Context[i].Entry);
+    }
+}
+
 struct UnmarkCase {
     const char* name;
     std::u16string_view body;

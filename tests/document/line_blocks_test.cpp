@@ -22,15 +22,24 @@ std::u16string Lines(int n, std::u16string_view mark = {}) {
 }
 
 TEST(BlockBody, PutsEverySixteenLinesOfALargeBodyInABlock) {
-    const std::u16string body = Lines(1000, u"<font color=red>ཀཀ</font>");
-    const std::u16string blocked = BlockBody(body);
-    ASSERT_NE(blocked, body);
-    EXPECT_TRUE(blocked.starts_with(u"<div data-quillem-lines>"));
-    std::size_t blocks = 0;
-    for (std::size_t at = blocked.find(u"<div"); at != std::u16string::npos; at = blocked.find(u"<div", at + 1)) ++blocks;
-    EXPECT_EQ(blocks, 63u);  // 62 of 16 lines and one of 8
-    EXPECT_NE(blocked.find(u"<br></div><div data-quillem-lines>"), std::u16string::npos);
-    EXPECT_EQ(UnblockBody(blocked), body);
+    // Either kind of the check's marks, as the check writes them and as the
+    // engine writes them back.
+    for (const std::u16string_view mark :
+         {u"<font color=red>ཀཀ</font>", u"<font color=\"red\">ཀཀ</font>", u"<font data-quillem-context color=red>ཏུ</font>",
+          u"<font data-quillem-context=\"\" color=\"red\">ཏུ</font>"}) {
+        SCOPED_TRACE(std::string(mark.begin(), mark.end()));
+        const std::u16string body = Lines(1000, mark);
+        const std::u16string blocked = BlockBody(body);
+        // Compared as a truth value: the body is no message.
+        ASSERT_TRUE(blocked != body);
+        EXPECT_TRUE(blocked.starts_with(u"<div data-quillem-lines>"));
+        std::size_t blocks = 0;
+        for (std::size_t at = blocked.find(u"<div"); at != std::u16string::npos; at = blocked.find(u"<div", at + 1))
+            ++blocks;
+        EXPECT_EQ(blocks, 63u);  // 62 of 16 lines and one of 8
+        EXPECT_NE(blocked.find(u"<br></div><div data-quillem-lines>"), std::u16string::npos);
+        EXPECT_EQ(UnblockBody(blocked), body);
+    }
 }
 
 TEST(BlockBody, LeavesSmallBodiesOtherMarkUpAndOneBlockAlone) {

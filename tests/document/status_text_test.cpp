@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeTexts, testing::ValuesIn(kTimes),
 TEST(ErrorCountText, UsesTheFullWidthColon) {
     EXPECT_EQ(quillem::ErrorCountText(0), u"错字共有\uFF1A0个字");
     EXPECT_EQ(quillem::ErrorCountText(12345), u"错字共有\uFF1A12345个字");
+    // With the context check, what it found is counted apart.
+    EXPECT_EQ(quillem::ErrorCountText(3, 12, u"Misspellings: %1, suspect: %2"), u"Misspellings: 3, suspect: 12");
+    EXPECT_EQ(quillem::ErrorCountText(0, 1), u"错字共有\uFF1A0个字\uFF0C疑似\uFF1A1处");
 }
 
 // A translated sentence gets the same numbers, wherever its marks stand.

@@ -84,6 +84,7 @@ private slots:
     void userEditsMarkThePageEdited();
     void marksKnownByNumber();
     void replacedMarkComesBackWithUndo();
+    void unmarkOneLeavesTheOthers();
     void replaceAllIsOneStep();
 
 private:
@@ -693,6 +694,22 @@ void WebEngineViewTest::marksKnownByNumber()
     QVERIFY(changed.wait(test::loadWaitMs));
     QCOMPARE(s.view.goneMarks(), QList<int>{});
     QCOMPARE(redMarks(s), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད"), QStringLiteral(u"བོདད")}));
+}
+
+// Ignoring one occurrence takes that mark off the page, text kept, and no
+// other mark of the same syllable.
+void WebEngineViewTest::unmarkOneLeavesTheOthers()
+{
+    ShownView& s = *m_shown;
+    QVERIFY(s.loadBlankWithBody(markedLine));
+    QCOMPARE(s.view.numberMarks(), 3);
+    QVERIFY(s.view.unmarkOne(2));
+    QVERIFY(!s.view.unmarkOne(2));
+    QCOMPARE(s.view.goneMarks(), QList<int>{2});
+    QCOMPARE(s.bodyText(), QStringLiteral(u"ཀ་བོདད་ཡིན། སྐདད་བོདད་ཡིན།"));
+    QCOMPARE(redMarks(s), (QStringList{QStringLiteral(u"བོདད"), QStringLiteral(u"སྐདད")}));
+    QCOMPARE(s.view.mark(0)->text, QStringLiteral(u"བོདད"));
+    QVERIFY(!s.view.edited());
 }
 
 // A replacement is one edit: Undo brings the syllable back inside its mark,

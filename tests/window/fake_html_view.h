@@ -56,7 +56,7 @@ public:
     int numberMarks() override
     {
         record(QStringLiteral("numberMarks"));
-        static const QRegularExpression mark(QStringLiteral("<font color=\"?red\"?>([^<]*)</font>"),
+        static const QRegularExpression mark(QStringLiteral("<font(?: data-quillem-context)? color=\"?red\"?>([^<]*)</font>"),
                                              QRegularExpression::CaseInsensitiveOption);
         marks.clear();
         for (const QRegularExpressionMatch& found : mark.globalMatch(body))
@@ -100,6 +100,11 @@ public:
     {
         record(QStringLiteral("unmark ") + markText);
         return removeMarks(markText);
+    }
+    bool unmarkOne(int id) override
+    {
+        record(QStringLiteral("unmarkOne %1").arg(id));
+        return marks.remove(id) > 0;
     }
     bool edited() override { return userEdited; }
     void clearEdited() override

@@ -119,6 +119,17 @@ struct Corrector : Pipeline {
             .toStringList();
     }
 
+    // The syllables the page shows as the context check's marks, in page order.
+    QStringList contextMarks()
+    {
+        return view
+            ->runScript(QStringLiteral("return Array.from(document.getElementsByTagName('font'))"
+                                       ".filter(f => getComputedStyle(f).color === 'rgb(31, 95, 191)'"
+                                       " && getComputedStyle(f).textDecorationStyle === 'wavy')"
+                                       ".map(f => f.textContent);"))
+            .toStringList();
+    }
+
     // Selects the text of the index-th font element, as a drag over it would.
     void selectMark(int index)
     {
@@ -140,7 +151,18 @@ struct Corrector : Pipeline {
         return QTest::qWaitFor(
             [&] {
                 return entries() == errors && redMarks() == errors &&
-                       panel(3) == QStringLiteral("错字共有：%1个字").arg(errors.size());
+                       panel(3) == QStringLiteral("错字共有：%1个字，疑似：0处").arg(errors.size());
+            },
+            loadWaitMs);
+    }
+    // The same with the context check's marks: listed holds both kinds in
+    // text order.
+    [[nodiscard]] bool inStep(const QStringList& listed, const QStringList& red, const QStringList& suspect)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return entries() == listed && redMarks() == red && contextMarks() == suspect &&
+                       panel(3) == QStringLiteral("错字共有：%1个字，疑似：%2处").arg(red.size()).arg(suspect.size());
             },
             loadWaitMs);
     }
@@ -178,6 +200,7 @@ private slots:
     void ignoreAll();
     void addToDictionary();
     void fileNamedOrDropped();
+    void contextMarks();
 };
 
 void WindowCorrectionTest::replaceFromThePagesMenu()
@@ -246,14 +269,14 @@ void WindowCorrectionTest::replaceAllFromTheList()
     QVERIFY2(menu.items.contains(QStringLiteral("全部替换")), qPrintable(menu.items.join(u'|')));
     QVERIFY2(menu.submenu.contains(QStringLiteral(u"བོད")), qPrintable(menu.submenu.join(u'|')));
     QCOMPARE(w.entries(), QStringList{QStringLiteral(u"སྐདད")});
-    QCOMPARE(w.panel(3), QStringLiteral("错字共有：1个字"));
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：1个字，疑似：0处"));
     QCOMPARE(w.plainText().count(QStringLiteral(u"བོད་")), 3);
     QVERIFY(!w.plainText().contains(QStringLiteral(u"བོདད")));
 
     // The entry's own menu replaces that occurrence only.
     w.rightClickEntry(0, QStringLiteral(u"སྐད"));
     QCOMPARE(w.entries(), QStringList{});
-    QCOMPARE(w.panel(3), QStringLiteral("错字共有：0个字"));
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：0个字，疑似：0处"));
 }
 
 // Any edit that takes a marked syllable away or changes it takes its entry
@@ -353,7 +376,7 @@ void WindowCorrectionTest::entriesWithoutMarks()
 
     w.rightClickEntry(2, QStringLiteral("全部忽略"));
     QCOMPARE(w.entries(), (QStringList{bodd, bodd, bodd}));
-    QCOMPARE(w.panel(3), QStringLiteral("错字共有：3个字"));
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：3个字，疑似：0处"));
 }
 
 // Replace all is one step of Undo and Redo, whichever way they are asked for,
@@ -462,6 +485,58 @@ void WindowCorrectionTest::fileNamedOrDropped()
     QApplication::sendEvent(target, &drop);
     QTRY_COMPARE_WITH_TIMEOUT(w.frm->SourceName, dropped, loadWaitMs);
     QCOMPARE(w.view->bodyInnerHtml(), QStringLiteral("dropped<br>"));
+}
+
+// The context check's marks stand apart from the red ones on the page, in
+// the list and in the count; their menu offers their corrections, Ignore and
+// Ignore all; replace, Undo and double-click work as for red marks, and Save
+// leaves their marks out.
+void WindowCorrectionTest::contextMarks()
+{
+    const QString tu = QStringLiteral(u"ཏུ");
+    const QString du = QStringLiteral(u"དུ");
+    // Both ཏུ after སྐད are slips for དུ.
+    const QString written = QStringLiteral(u"ཁྱེད་བོདད་ཡིན།\r\nརྒྱ་གར་སྐད་ཏུ། བོད་སྐད་ཏུ་བཤད།\r\n");
+    Corrector w;
+    QVERIFY(w.start());
+    const QString source = w.path(QStringLiteral("context.txt"));
+    QVERIFY(w.openNew(source, written.toUtf8()));
+    w.command(QStringLiteral("C1"));
+    w.run(QStringLiteral("N14"));
+    QVERIFY(w.inStep({bodd, tu, tu}, {bodd}, {tu, tu}));
+
+    const SeenMenu menu = w.rightClickPage(w.markPoint(1), du);
+    QCOMPARE(menu.name, QStringLiteral("MarkMenu"));
+    QCOMPARE(menu.items.value(0), du);
+    QVERIFY2(menu.items.indexOf(QStringLiteral("忽略")) > 0 &&
+                 menu.items.indexOf(QStringLiteral("全部忽略")) == menu.items.indexOf(QStringLiteral("忽略")) + 1,
+             qPrintable(menu.items.join(u'|')));
+    QVERIFY(!menu.items.contains(QStringLiteral("添加到词典")));
+    QCOMPARE(w.plainText().split(u'\n').value(1), QStringLiteral(u"རྒྱ་གར་སྐད་དུ། བོད་སྐད་ཏུ་བཤད།"));
+    QVERIFY(w.inStep({bodd, tu}, {bodd}, {tu}));
+    w.command(QStringLiteral("N18"));
+    QCOMPARE(w.plainText().split(u'\n').value(1), QStringLiteral(u"རྒྱ་གར་སྐད་ཏུ། བོད་སྐད་ཏུ་བཤད།"));
+    QVERIFY(w.inStep({bodd, tu, tu}, {bodd}, {tu, tu}));
+
+    // Ignore takes that occurrence only; the entry's menu has no replace
+    // all, since each occurrence has corrections of its own.
+    const SeenMenu entryMenu = w.rightClickEntry(2, QStringLiteral("忽略"));
+    QVERIFY2(!entryMenu.items.contains(QStringLiteral("全部替换")), qPrintable(entryMenu.items.join(u'|')));
+    QVERIFY(w.inStep({bodd, tu}, {bodd}, {tu}));
+    w.doubleClickEntry(1);
+    QCOMPARE(w.eval(QStringLiteral("String(document.querySelector('font[style*=solid]') === "
+                                   "document.getElementsByTagName('font')[1])")),
+             QStringLiteral("true"));
+
+    // The saved file is the text, byte for byte, without either kind of mark.
+    w.command(QStringLiteral("S1"));
+    QCOMPARE(readFile(source), savedText(written));
+
+    // Ignore all holds for the rest of the run.
+    w.rightClickPage(w.markPoint(1), QStringLiteral("全部忽略"));
+    QVERIFY(w.inStep({bodd}, {bodd}, {}));
+    w.command(QStringLiteral("C1"));
+    QVERIFY(w.inStep({bodd}, {bodd}, {}));
 }
 
 int main(int argc, char** argv)

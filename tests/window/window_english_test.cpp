@@ -89,6 +89,7 @@ void EnglishTest::captions_data()
     QTest::newRow("Check") << "C1" << "&Check...\tCtrl+C";
     QTest::newRow("Remove red marks") << "R1" << "&Remove Red Marks...";
     QTest::newRow("Syllable model only") << "N21" << "Syllable model only";
+    QTest::newRow("Check context") << "N22" << "Check context";
     QTest::newRow("Open tool button") << "ToolButton1" << "Open";
     QTest::newRow("status panel 0") << "StatusPanel0" << "Check time:";
     QTest::newRow("status panel 1") << "StatusPanel1" << "Ready";
@@ -133,13 +134,21 @@ void EnglishTest::captions()
 void EnglishTest::checkStatus()
 {
     Window w;
-    w.view->body = QStringLiteral(u"བོདད་ཀ་སྐདད<br>བོདད");
+    // ཏུ after སྐད is the context check's.
+    w.view->body = QStringLiteral(u"བོདད་ཀ་སྐདད<br>བོདད<br>རྒྱ་གར་སྐད་ཏུ།");
+    QAction* context = w.action(QStringLiteral("N22"));
+    QVERIFY(context->isChecked());
     runCommand(w.action(QStringLiteral("C1")));
     static const QRegularExpression walk(QStringLiteral("^Check time: [0-9]+ s [0-9]{1,3} ms$"));
     static const QRegularExpression whole(QStringLiteral("^HTML, check and display time: [0-9]+ s [0-9]{1,3} ms$"));
     QVERIFY2(walk.match(panel(w, 0)).hasMatch(), qPrintable(panel(w, 0)));
     QVERIFY2(whole.match(panel(w, 1)).hasMatch(), qPrintable(panel(w, 1)));
+    QCOMPARE(panel(w, 3), QStringLiteral("Misspellings: 3, suspect: 1"));
+    // Without the context check, the text of before.
+    runCommand(context);
     QCOMPARE(panel(w, 3), QStringLiteral("Misspellings: 3"));
+    runCommand(context);
+    QCOMPARE(panel(w, 3), QStringLiteral("Misspellings: 3, suspect: 1"));
 }
 
 void EnglishTest::saveBox()

@@ -106,7 +106,7 @@ void WindowPipelineTest::openCheckAndJumpToErrors()
     w.command(QStringLiteral("C1"));
     QCOMPARE(w.view->bodyInnerHtml(), text.checked);
     QCOMPARE(w.entries(), text.errors);
-    QCOMPARE(w.panel(3), QStringLiteral("错字共有：3个字"));
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：3个字，疑似：0处"));
 
     // Element 0 has inline border and background values of its own.
     w.view->runScript(QStringLiteral("const e = document.getElementsByTagName('font')[0];\n"
@@ -448,7 +448,7 @@ void WindowPipelineTest::oddFilesOpenAndCheck()
     w.command(QStringLiteral("C1"));
     QVERIFY(w.boxes.isEmpty());
     QCOMPARE(w.entries(), QStringList(errors, QStringLiteral(u"བོདད")));
-    QCOMPARE(w.panel(3), QStringLiteral("错字共有：%1个字").arg(errors));
+    QCOMPARE(w.panel(3), QStringLiteral("错字共有：%1个字，疑似：0处").arg(errors));
     QString marked = body;
     marked.replace(QStringLiteral(u"བོདད"), QStringLiteral(u"<font color=\"red\">བོདད</font>"));
     QVERIFY(w.view->bodyInnerHtml() == marked);

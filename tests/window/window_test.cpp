@@ -282,6 +282,7 @@ private slots:
     void fontChange_data();
     void fontChange();
     void modelOnly();
+    void contextCheck();
 
 private:
     std::unique_ptr<Window> m_shown;  // shared by the read-only table
@@ -327,7 +328,7 @@ void WindowTest::form_data()
     row("F1", "items", QStringLiteral("N1 N4 S1 N13 N8 Q1"));
     row("E1", "items", QStringLiteral("N18 N19 C2 N2 X1 N10 N11 N12 D1 N5 N6 N7"));
     row("V1", "items", QStringLiteral("N14"));
-    row("M1", "items", QStringLiteral("C1 N3 R1 N15 N16 N20 P1 N21"));
+    row("M1", "items", QStringLiteral("C1 N3 R1 N15 N16 N20 P1 N21 N22"));
     row("H1", "items", QStringLiteral("N9 N17"));
 
     // Shown shortcut, and the key that really runs the item.
@@ -978,7 +979,7 @@ void WindowTest::check()
     QVERIFY2(walk.match(panel(w, 0)).hasMatch(), qPrintable(panel(w, 0)));
     QVERIFY2(whole.match(panel(w, 1)).hasMatch(), qPrintable(panel(w, 1)));
     QCOMPARE(panel(w, 2), workFlow);
-    QCOMPARE(panel(w, 3), QStringLiteral("错字共有：%1个字").arg(errors.size()));
+    QCOMPARE(panel(w, 3), QStringLiteral("错字共有：%1个字，疑似：0处").arg(errors.size()));
 
     // A second check of the marked page gives the same page and list.
     w.view->calls.clear();
@@ -1653,6 +1654,78 @@ void WindowTest::modelOnly()
         QVERIFY(w.view->calls.isEmpty());
     }
     QVERIFY(!Window().action(QStringLiteral("N21"))->isChecked());
+}
+
+// "Check context": on at first; the check marks what the context check finds
+// apart from the red marks, lists it among them in text order, counts it
+// apart, and spares what the writer ignored. Off, the check is as it was
+// without it, the marks follow at once, and the next window starts off.
+void WindowTest::contextCheck()
+{
+    QSettings(QStringLiteral("Quillem"), QStringLiteral("Quillem")).clear();
+    // ཏུ after སྐད is a slip for དུ; བོདད is rejected.
+    const QString text = QStringLiteral(u"བོདད་རྒྱ་གར་སྐད་ཏུ།<br>བོད་སྐད་ཏུ");
+    const QString withContext = QStringLiteral(u"<font color=red>བོདད</font>་རྒྱ་གར་སྐད་<font data-quillem-context color=red>ཏུ</font>།"
+                                               u"<br>བོད་སྐད་<font data-quillem-context color=red>ཏུ</font>");
+    const QString without = QStringLiteral(u"<font color=red>བོདད</font>་རྒྱ་གར་སྐད་ཏུ།<br>བོད་སྐད་ཏུ");
+    const QStringList all{QStringLiteral(u"བོདད"), QStringLiteral(u"ཏུ"), QStringLiteral(u"ཏུ")};
+    {
+        Window w;
+        QAction* item = w.action(QStringLiteral("N22"));
+        QVERIFY(item->isCheckable());
+        QVERIFY(item->isChecked());
+        QCOMPARE(item->text(), QStringLiteral("语境检查"));
+        w.view->body = text;
+        runCommand(w.action(QStringLiteral("C1")));
+        QCOMPARE(w.view->body, withContext);
+        QCOMPARE(items(w), all);
+        QCOMPARE(panel(w, 3), QStringLiteral("错字共有：1个字，疑似：2处"));
+        // The list tells the two kinds apart as the page does.
+        auto* list = w.find<QListWidget>(QStringLiteral("ListBox1"));
+        QCOMPARE(list->item(1)->foreground(), list->item(2)->foreground());
+        QVERIFY(list->item(0)->foreground() != list->item(1)->foreground());
+
+        // Ignoring one occurrence takes its mark and entry only; ignoring
+        // all spares the syllable in later checks of this run.
+        w.frm->IgnoreMark(2);
+        QCOMPARE(items(w), all.first(2));
+        QCOMPARE(panel(w, 3), QStringLiteral("错字共有：1个字，疑似：1处"));
+        w.frm->IgnoreAll(QStringLiteral(u"ཏུ"));
+        QCOMPARE(items(w), all.first(1));
+        w.view->body = text;
+        runCommand(w.action(QStringLiteral("C1")));
+        QCOMPARE(w.view->body, without);
+        QCOMPARE(panel(w, 3), QStringLiteral("错字共有：1个字，疑似：0处"));
+    }
+    {
+        Window w;
+        QAction* item = w.action(QStringLiteral("N22"));
+        w.view->body = text;
+        runCommand(w.action(QStringLiteral("C1")));
+        QCOMPARE(items(w), all);
+        // Off: the marks follow at once, as the check was before.
+        runCommand(item);
+        QVERIFY(!item->isChecked());
+        QCOMPARE(w.view->body, without);
+        QCOMPARE(items(w), all.first(1));
+        QCOMPARE(panel(w, 3), QStringLiteral("错字共有：1个字"));
+    }
+    {
+        Window w;
+        QAction* item = w.action(QStringLiteral("N22"));
+        QVERIFY(!item->isChecked());
+        // The personal dictionary spares a syllable as ignoring does.
+        runCommand(item);
+        QVERIFY(item->isChecked());
+        const QString personal = QString::fromStdU16String(w.frm->PersonalPath.u16string());
+        QVERIFY(QDir().mkpath(QFileInfo(personal).path()));
+        QVERIFY(writeFile(personal, QStringLiteral(u"ཏུ\n").toUtf8()));
+        w.view->body = text;
+        runCommand(w.action(QStringLiteral("C1")));
+        QVERIFY(QFile::remove(personal));
+        QCOMPARE(items(w), all.first(1));
+    }
+    QVERIFY(Window().action(QStringLiteral("N22"))->isChecked());
 }
 
 int main(int argc, char** argv)

@@ -172,5 +172,13 @@ window.__quillemCalls = (() => {
             }
             return withGoneMarks(targets.length);
         },
+        unmarkOne: id => {
+            const entry = marks().live(id);
+            if (entry) {
+                entry.element.replaceWith(...entry.element.childNodes);
+                entry.live = false;
+            }
+            return withGoneMarks(entry !== null);
+        },
     };
 })();

@@ -8,7 +8,11 @@
 window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemMarks = (() => {
     const r = { entries: [], ids: new WeakMap(), groups: [] };
     const changedSheet = new CSSStyleSheet();
-    changedSheet.replaceSync('font[data-quillem-changed] { color: inherit; }');
+    // The context check's marks stand apart from the red ones; a mark whose
+    // syllable an edit has changed looks like the text around it.
+    changedSheet.replaceSync('font[data-quillem-context] { color: #1f5fbf; text-decoration: underline wavy #1f5fbf;'
+                             + ' text-decoration-skip-ink: none; text-underline-offset: 0.3em; }'
+                             + ' font[data-quillem-changed] { color: inherit; text-decoration: none; }');
     document.adoptedStyleSheets = [...document.adoptedStyleSheets, changedSheet];
     const texts = element => {
         const nodes = [];

@@ -10,7 +10,7 @@ namespace quillem {
 namespace {
 
 constexpr char16_t kTsheg = u'\u0F0B';
-// The candidates weighed in context, likeliest slips first: further ones
+// The candidates weighed in context, likeliest first: further ones
 // almost never win, and weighing them all would cost most of the time.
 constexpr std::size_t kMostWeighed = 16;
 
@@ -220,8 +220,11 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
         FCandidates.erase(std::unique(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
                                       [](const Candidate& a, const Candidate& b) { return a.Id == b.Id; }),
                           FCandidates.end());
+        // Likeliest first as a noisy channel sees them before the context:
+        // the slip's probability times how common the syllable meant is.
+        const auto likely = [&](const Candidate& c) { return c.Channel + FWeights.OrderPrior * std::log(UnigramMix(c.Id)); };
         std::sort(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
-                  [](const Candidate& a, const Candidate& b) { return a.Channel != b.Channel ? a.Channel > b.Channel : a.Id < b.Id; });
+                  [&](const Candidate& a, const Candidate& b) { return likely(a) != likely(b) ? likely(a) > likely(b) : a.Id < b.Id; });
         FCandidateStarts.push_back(static_cast<std::uint32_t>(FCandidates.size()));
     }
 }
@@ -247,6 +250,12 @@ std::uint32_t ContextChecker::Find(std::u16string_view syllable) const noexcept 
         if (entry == 0) return kUnknown;
         if (FData.Syllable(entry - 1) == syllable) return entry - 1;
     }
+}
+
+double ContextChecker::UnigramMix(std::uint32_t s) const noexcept {
+    double p = 0;
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * Unigram(k, s);
+    return p;
 }
 
 double ContextChecker::Unigram(std::size_t k, std::uint32_t s) const noexcept {
@@ -388,8 +397,8 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s], end = s == kUnknown ? 0 : FCandidateStarts[s + 1];
     for (std::size_t j = begin; j < std::min(end, begin + kMostWeighed); ++j) {
         const Candidate& c = FCandidates[j];
-        // Past this one, none can win.
-        if (c.Channel + most - own < FWeights.Threshold) break;
+        // This one cannot win even in the best place.
+        if (c.Channel + most - own < FWeights.Threshold) continue;
         // Nor this one, wherever it stands.
         const double leftMost = std::min<double>(before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass], FRightMost[c.Id]);
         const double rightMost = after != kUnknown ? std::min(FRightMost[after], FLeftMost[c.Id]) : 0.0;

@@ -84,7 +84,8 @@ struct ContextWeights {
     double ClassPrior = 10.0;   // per follower of an ending: pulls it toward the single count
     double Floor = 0.1;         // pseudo-count of a syllable never counted
     double Unigram = 1.2;       // the weight of a syllable's own frequency (1 as in the model)
-    double Threshold = 6.24;    // how much likelier a correction must be to be reported
+    double OrderPrior = 1.0;    // the weight of a candidate's own frequency in the order weighed
+    double Threshold = 6.40;    // how much likelier a correction must be to be reported
 };
 
 // One syllable of a line for the check.
@@ -153,6 +154,7 @@ private:
     double FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
                   std::size_t sClass = 0) const noexcept;
     double Unigram(std::size_t corpus, std::uint32_t s) const noexcept;
+    double UnigramMix(std::uint32_t s) const noexcept;
 
     struct Candidate {
         std::uint16_t Id;
@@ -161,7 +163,7 @@ private:
     const ContextData& FData;
     ContextWeights FWeights;
     std::vector<std::uint32_t> FHash;  // open addressing: syllable number + 1, 0 empty
-    std::vector<Candidate> FCandidates;  // per syllable, best channel first
+    std::vector<Candidate> FCandidates;  // per syllable, likeliest first (slip and frequency)
     std::vector<std::uint32_t> FCandidateStarts;
     // Particle forms: per pair (form written << 16 | other form) its group;
     // per group its forms and, per ending class and form, the log share.

@@ -67,6 +67,7 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
     const double modern = std::clamp(FWeights.Modern, 0.0, 1.0);
     FLambda[0] = 1 - modern;
     FLambda[1] = modern;
+    FJointSlack = -std::log(std::max(1e-9, std::min(FLambda[0] > 0 ? FLambda[0] : 1.0, FLambda[1] > 0 ? FLambda[1] : 1.0)));
     for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
         const ContextData::Corpus& corpus = FData.Corpora[k];
         FCorpusTotal[k] = static_cast<double>(corpus.Total) + FWeights.Floor * static_cast<double>(size);
@@ -267,32 +268,41 @@ double ContextChecker::Unigram(std::size_t k, std::uint32_t s) const noexcept {
 // kUnknown for a syllable not in the data, and beforeClass is then all that
 // is known of it; a line's start has beforeClass past the classes.
 double ContextChecker::Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
+    const Places q = Place(before, beforeClass, s);
+    double p = 0;
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * q[k];
+    return std::log(p);
+}
+
+ContextChecker::Places ContextChecker::Place(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
     // Real text repeats its pairs: the latest answers are kept per thread.
     // Big enough for a long text's pairs, so kept on the heap.
     constexpr unsigned kBits = 18;
     struct Known {
         const ContextChecker* Owner = nullptr;
         std::vector<std::uint64_t> Keys;
-        std::vector<float> Values;
+        std::vector<Places> Values;
     };
     thread_local Known known;
     if (known.Owner != this) {
         known.Owner = this;
         known.Keys.assign(std::size_t{1} << kBits, 0);
-        known.Values.assign(std::size_t{1} << kBits, 0);
+        known.Values.assign(std::size_t{1} << kBits, Places{});
     }
     if (s == kUnknown) return Estimate(before, beforeClass, s);
     const std::uint64_t key = (std::uint64_t{before != kUnknown ? before : 0x10000u + static_cast<std::uint32_t>(beforeClass)} << 20 | s) + 1;
     const std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> (64 - kBits);
     if (known.Keys[slot] != key) {
         known.Keys[slot] = key;
-        known.Values[slot] = static_cast<float>(Estimate(before, beforeClass, s));
+        known.Values[slot] = Estimate(before, beforeClass, s);
     }
     return known.Values[slot];
 }
 
-double ContextChecker::Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
-    double p = 0;
+// P(s | before) in each corpus: the pair, backed off to how s follows
+// syllables of before's ending, backed off to s's own count.
+ContextChecker::Places ContextChecker::Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
+    Places p{};
     for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
         const ContextData::Corpus& corpus = FData.Corpora[k];
         const double single = s == kUnknown ? FWeights.Floor / FCorpusTotal[k] : Unigram(k, s);
@@ -313,11 +323,10 @@ double ContextChecker::Estimate(std::uint32_t before, std::size_t beforeClass, s
             const double prior = FWeights.PairPrior * (last - first + 1);
             q = (n + prior * q) / (corpus.Counts[before] + prior);
         }
-        p += FLambda[k] * q;
+        p[k] = static_cast<float>(q);
     }
-    return std::log(p);
+    return p;
 }
-
 // log P(after | s), as Left; after must be known.
 double ContextChecker::Right(std::uint32_t s, std::size_t sClass, std::uint32_t after) const noexcept {
     return Left(s, sClass, after);
@@ -325,9 +334,19 @@ double ContextChecker::Right(std::uint32_t s, std::size_t sClass, std::uint32_t 
 
 double ContextChecker::FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
                               std::size_t sClass) const noexcept {
-    double fit = Left(before, beforeClass, s) + (s == kUnknown ? FUnseenWeight : FUnigramWeight[s]);
-    if (after != kUnknown) fit += Right(s, s == kUnknown ? sClass : FClass[s], after);
-    return fit;
+    const double own = s == kUnknown ? FUnseenWeight : FUnigramWeight[s];
+    if (after == kUnknown) return Left(before, beforeClass, s) + own;
+    // P(before, s, after) from one corpus at a time, weighed by how common
+    // before is in each: text is classical or modern throughout, and a
+    // reading that fits one neighbour in each corpus is unlikely.
+    const Places left = Place(before, beforeClass, s), right = Place(s, s == kUnknown ? sClass : FClass[s], after);
+    double p = 0, weights = 0;
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+        const double w = FLambda[k] * (before != kUnknown ? Unigram(k, before) : 1.0);
+        p += w * left[k] * right[k];
+        weights += w;
+    }
+    return std::log(p / weights) + own;
 }
 
 double ContextChecker::Fit(std::u16string_view before, std::u16string_view s, std::u16string_view after) const {
@@ -373,8 +392,10 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         return finding;
     };
     const double own = FitIds(before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
-    // The best fit any syllable could have here.
-    const double most = FMostBoost + (before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass]) +
+    // The best fit any syllable could have here; with both neighbours one
+    // corpus may weigh more than its share.
+    const double slack = before != kUnknown && after != kUnknown ? FJointSlack : 0.0;
+    const double most = FMostBoost + slack + (before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass]) +
                         (after != kUnknown ? FRightMost[after] : 0.0);
     struct Scored {
         double Score;
@@ -402,7 +423,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         // Nor this one, wherever it stands.
         const double leftMost = std::min<double>(before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass], FRightMost[c.Id]);
         const double rightMost = after != kUnknown ? std::min(FRightMost[after], FLeftMost[c.Id]) : 0.0;
-        if (c.Channel + FMostBoost + leftMost + rightMost - own < FWeights.Threshold && best - own < FWeights.Threshold) continue;
+        if (c.Channel + FMostBoost + slack + leftMost + rightMost - own < FWeights.Threshold && best - own < FWeights.Threshold) continue;
         double score = c.Channel + FitIds(before, beforeClass, c.Id, after);
         if (hasBefore) score += FWeights.Agreement * Agreement(s, c.Id, beforeClass);
         if (score > own) scored.push_back({score, c.Id, kUnknown});

@@ -4,6 +4,7 @@
 // their tsheg), judged by the syllables around them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -79,13 +80,13 @@ struct ContextWeights {
     double MissingTsheg = -6.0; // two syllables run together
     double Particle = -3.0;     // one form of a particle for another
     double Agreement = 0.3;     // the weight of the form that the syllable before picks
-    double Modern = 0.5;        // the weight of the modern corpus against the classical
+    double Modern = 0.3;        // the weight of the modern corpus against the classical, before the neighbours tell
     double PairPrior = 3.0;     // per follower of the syllable before: pulls a pair toward its class
     double ClassPrior = 10.0;   // per follower of an ending: pulls it toward the single count
     double Floor = 0.1;         // pseudo-count of a syllable never counted
     double Unigram = 1.2;       // the weight of a syllable's own frequency (1 as in the model)
     double OrderPrior = 1.0;    // the weight of a candidate's own frequency in the order weighed
-    double Threshold = 6.40;    // how much likelier a correction must be to be reported
+    double Threshold = 6.59;    // how much likelier a correction must be to be reported
 };
 
 // One syllable of a line for the check.
@@ -149,7 +150,9 @@ private:
     static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
     std::uint32_t Find(std::u16string_view syllable) const noexcept;
     double Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
-    double Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
+    using Places = std::array<float, ContextData::kCorpora>;
+    Places Place(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
+    Places Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
     double Right(std::uint32_t s, std::size_t sClass, std::uint32_t after) const noexcept;
     double FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
                   std::size_t sClass = 0) const noexcept;
@@ -188,6 +191,7 @@ private:
     std::vector<float> FClassQ[ContextData::kCorpora];    // per row and syllable, P(syllable | ending)
     double FCorpusTotal[ContextData::kCorpora] = {};
     double FLambda[ContextData::kCorpora] = {};
+    double FJointSlack = 0;  // log of how much more than its share one corpus can weigh
 };
 
 }  // namespace quillem

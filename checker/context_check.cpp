@@ -67,7 +67,6 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
     const double modern = std::clamp(FWeights.Modern, 0.0, 1.0);
     FLambda[0] = 1 - modern;
     FLambda[1] = modern;
-    FJointSlack = -std::log(std::max(1e-9, std::min(FLambda[0] > 0 ? FLambda[0] : 1.0, FLambda[1] > 0 ? FLambda[1] : 1.0)));
     for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
         const ContextData::Corpus& corpus = FData.Corpora[k];
         FCorpusTotal[k] = static_cast<double>(corpus.Total) + FWeights.Floor * static_cast<double>(size);
@@ -204,6 +203,8 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
     FParticle.resize(size);
     for (std::size_t i = 0; i < size; ++i) FParticle[i] = !particles[i].empty();
     FCandidates.reserve(FData.Candidates.size());
+    std::vector<float> logPrior(size);
+    for (std::size_t i = 0; i < size; ++i) logPrior[i] = static_cast<float>(std::log(UnigramMix(static_cast<std::uint32_t>(i))));
     FCandidateStarts.push_back(0);
     for (std::size_t i = 0; i < size; ++i) {
         const std::size_t begin = FCandidates.size();
@@ -223,7 +224,7 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
                           FCandidates.end());
         // Likeliest first as a noisy channel sees them before the context:
         // the slip's probability times how common the syllable meant is.
-        const auto likely = [&](const Candidate& c) { return c.Channel + FWeights.OrderPrior * std::log(UnigramMix(c.Id)); };
+        const auto likely = [&](const Candidate& c) { return c.Channel + FWeights.OrderPrior * logPrior[c.Id]; };
         std::sort(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
                   [&](const Candidate& a, const Candidate& b) { return likely(a) != likely(b) ? likely(a) > likely(b) : a.Id < b.Id; });
         FCandidateStarts.push_back(static_cast<std::uint32_t>(FCandidates.size()));
@@ -394,7 +395,16 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const double own = FitIds(before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
     // The best fit any syllable could have here; with both neighbours one
     // corpus may weigh more than its share.
-    const double slack = before != kUnknown && after != kUnknown ? FJointSlack : 0.0;
+    double slack = 0;
+    if (before != kUnknown && after != kUnknown) {
+        double largest = 0, mixed = 0;
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k)
+            if (FLambda[k] > 0) {
+                largest = std::max(largest, Unigram(k, before));
+                mixed += FLambda[k] * Unigram(k, before);
+            }
+        slack = std::log(largest / mixed);
+    }
     const double most = FMostBoost + slack + (before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass]) +
                         (after != kUnknown ? FRightMost[after] : 0.0);
     struct Scored {

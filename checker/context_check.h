@@ -191,7 +191,6 @@ private:
     std::vector<float> FClassQ[ContextData::kCorpora];    // per row and syllable, P(syllable | ending)
     double FCorpusTotal[ContextData::kCorpora] = {};
     double FLambda[ContextData::kCorpora] = {};
-    double FJointSlack = 0;  // log of how much more than its share one corpus can weigh
 };
 
 }  // namespace quillem

@@ -98,6 +98,21 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
     }
     // How much less a syllable's own frequency counts than its fit with its
     // neighbours: a rare syllable in a good place is seldom a slip.
+    // Per syllable, each corpus's weight for what follows it: its share
+    // times how common the syllable is in it; and how far that tilts the
+    // mixture, which the bounds below allow for.
+    FLambdas = {static_cast<float>(FLambda[0]), static_cast<float>(FLambda[1])};
+    FCorpusWeights.resize(size);
+    FTilt.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        double mixed = 0, tilt = 0;
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) mixed += FLambda[k] * Unigram(k, static_cast<std::uint32_t>(i));
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+            FCorpusWeights[i][k] = static_cast<float>(FLambda[k] * Unigram(k, static_cast<std::uint32_t>(i)) / mixed);
+            if (FLambda[k] > 0) tilt = std::max(tilt, FCorpusWeights[i][k] / FLambda[k]);
+        }
+        FTilt[i] = static_cast<float>(std::log(tilt) + 1e-6);
+    }
     FUnigramWeight.resize(size);
     for (std::size_t i = 0; i < size; ++i) {
         double p = 0;
@@ -341,13 +356,10 @@ double ContextChecker::FitIds(std::uint32_t before, std::size_t beforeClass, std
     // before is in each: text is classical or modern throughout, and a
     // reading that fits one neighbour in each corpus is unlikely.
     const Places left = Place(before, beforeClass, s), right = Place(s, s == kUnknown ? sClass : FClass[s], after);
-    double p = 0, weights = 0;
-    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
-        const double w = FLambda[k] * (before != kUnknown ? Unigram(k, before) : 1.0);
-        p += w * left[k] * right[k];
-        weights += w;
-    }
-    return std::log(p / weights) + own;
+    const Places& weights = before != kUnknown ? FCorpusWeights[before] : FLambdas;
+    double p = 0;
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += weights[k] * left[k] * right[k];
+    return std::log(p) + own;
 }
 
 double ContextChecker::Fit(std::u16string_view before, std::u16string_view s, std::u16string_view after) const {
@@ -395,16 +407,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const double own = FitIds(before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
     // The best fit any syllable could have here; with both neighbours one
     // corpus may weigh more than its share.
-    double slack = 0;
-    if (before != kUnknown && after != kUnknown) {
-        double largest = 0, mixed = 0;
-        for (std::size_t k = 0; k < ContextData::kCorpora; ++k)
-            if (FLambda[k] > 0) {
-                largest = std::max(largest, Unigram(k, before));
-                mixed += FLambda[k] * Unigram(k, before);
-            }
-        slack = std::log(largest / mixed);
-    }
+    const double slack = before != kUnknown && after != kUnknown ? FTilt[before] : 0.0;
     const double most = FMostBoost + slack + (before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass]) +
                         (after != kUnknown ? FRightMost[after] : 0.0);
     struct Scored {

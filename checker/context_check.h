@@ -191,6 +191,9 @@ private:
     std::vector<float> FClassQ[ContextData::kCorpora];    // per row and syllable, P(syllable | ending)
     double FCorpusTotal[ContextData::kCorpora] = {};
     double FLambda[ContextData::kCorpora] = {};
+    Places FLambdas{};                   // the same as floats
+    std::vector<Places> FCorpusWeights;  // per syllable, the corpora's weights for what follows it
+    std::vector<float> FTilt;            // per syllable, the log of the most any corpus gains by it
 };
 
 }  // namespace quillem

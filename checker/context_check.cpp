@@ -292,8 +292,9 @@ double ContextChecker::Left(std::uint32_t before, std::size_t beforeClass, std::
 
 ContextChecker::Places ContextChecker::Place(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
     // Real text repeats its pairs: the latest answers are kept per thread.
-    // Big enough for a long text's pairs, so kept on the heap.
-    constexpr unsigned kBits = 18;
+    // Big enough for a long text's pairs, so kept on the heap; small enough
+    // (2 MB) to stay in the processor's cache, which matters more.
+    constexpr unsigned kBits = 17;
     struct Known {
         const ContextChecker* Owner = nullptr;
         std::vector<std::uint64_t> Keys;

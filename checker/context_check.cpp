@@ -218,6 +218,7 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
     FParticle.resize(size);
     for (std::size_t i = 0; i < size; ++i) FParticle[i] = !particles[i].empty();
     FCandidates.reserve(FData.Candidates.size());
+    std::vector<std::pair<double, Candidate>> keyed;
     std::vector<float> logPrior(size);
     for (std::size_t i = 0; i < size; ++i) logPrior[i] = static_cast<float>(std::log(UnigramMix(static_cast<std::uint32_t>(i))));
     FCandidateStarts.push_back(0);
@@ -239,9 +240,13 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
                           FCandidates.end());
         // Likeliest first as a noisy channel sees them before the context:
         // the slip's probability times how common the syllable meant is.
-        const auto likely = [&](const Candidate& c) { return c.Channel + FWeights.OrderPrior * logPrior[c.Id]; };
-        std::sort(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
-                  [&](const Candidate& a, const Candidate& b) { return likely(a) != likely(b) ? likely(a) > likely(b) : a.Id < b.Id; });
+        keyed.clear();
+        for (auto c = FCandidates.begin() + static_cast<std::ptrdiff_t>(begin); c != FCandidates.end(); ++c)
+            keyed.push_back({c->Channel + FWeights.OrderPrior * logPrior[c->Id], *c});
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second.Id < b.second.Id;
+        });
+        for (std::size_t j = 0; j < keyed.size(); ++j) FCandidates[begin + j] = keyed[j].second;
         FCandidateStarts.push_back(static_cast<std::uint32_t>(FCandidates.size()));
     }
 }

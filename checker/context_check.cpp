@@ -96,8 +96,6 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
                 q[corpus.ClassSeconds[j]] = static_cast<float>((corpus.ClassCounts[j] + prior * Unigram(k, corpus.ClassSeconds[j])) / (FClassTotals[k][c] + prior));
         }
     }
-    // How much less a syllable's own frequency counts than its fit with its
-    // neighbours: a rare syllable in a good place is seldom a slip.
     // Per syllable, each corpus's weight for what follows it: its share
     // times how common the syllable is in it; and how far that tilts the
     // mixture, which the bounds below allow for.
@@ -105,19 +103,19 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
     FCorpusWeights.resize(size);
     FTilt.resize(size);
     for (std::size_t i = 0; i < size; ++i) {
-        double mixed = 0, tilt = 0;
-        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) mixed += FLambda[k] * Unigram(k, static_cast<std::uint32_t>(i));
+        const double mixed = UnigramMix(static_cast<std::uint32_t>(i));
+        double tilt = 0;
         for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
             FCorpusWeights[i][k] = static_cast<float>(FLambda[k] * Unigram(k, static_cast<std::uint32_t>(i)) / mixed);
             if (FLambda[k] > 0) tilt = std::max(tilt, FCorpusWeights[i][k] / FLambda[k]);
         }
         FTilt[i] = static_cast<float>(std::log(tilt) + 1e-6);
     }
+    // How much less a syllable's own frequency counts than its fit with its
+    // neighbours: a rare syllable in a good place is seldom a slip.
     FUnigramWeight.resize(size);
     for (std::size_t i = 0; i < size; ++i) {
-        double p = 0;
-        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * Unigram(k, static_cast<std::uint32_t>(i));
-        FUnigramWeight[i] = static_cast<float>((FWeights.Unigram - 1) * std::log(p));
+        FUnigramWeight[i] = static_cast<float>((FWeights.Unigram - 1) * std::log(UnigramMix(static_cast<std::uint32_t>(i))));
         FMostBoost = std::max(FMostBoost, static_cast<double>(FUnigramWeight[i]));
     }
     {
@@ -349,6 +347,7 @@ ContextChecker::Places ContextChecker::Estimate(std::uint32_t before, std::size_
     }
     return p;
 }
+
 // log P(after | s), as Left; after must be known.
 double ContextChecker::Right(std::uint32_t s, std::size_t sClass, std::uint32_t after) const noexcept {
     return Left(s, sClass, after);

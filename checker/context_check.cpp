@@ -428,7 +428,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         for (const Suggestion& suggestion : FSuggester.Rank(here.Text, beforeText, afterText, 8)) {
             const std::uint32_t c = Find(suggestion.Syllable);
             if (c == kUnknown) continue;
-            const double score = TypingChannel(suggestion.Syllable, here.Text) + FWeights.Typing + FitIds(before, beforeClass, c, after);
+            const double score = TypingChannel(suggestion.Syllable, here.Text, FKeyboard) + FWeights.Typing + FitIds(before, beforeClass, c, after);
             if (score > own) scored.push_back({score, c, kUnknown});
             best = std::max(best, score);
         }

@@ -69,6 +69,16 @@ inline std::size_t EndingClass(std::u16string_view syllable) noexcept {
 
 const ContextData& BuiltInContextData() noexcept;
 
+// The context check's typing channel: every substitution as likely as
+// another, and a unit typed twice as any other unit too many. Tibetan is
+// typed on several keyboard layouts, and the check must not bet on one.
+inline SuggestWeights AnyKeyboard() noexcept {
+    SuggestWeights weights;
+    weights.VowelSwap = weights.NeighbourKey = weights.SubjoinedSwap = weights.Substitute;
+    weights.Doubled = weights.Extra;
+    return weights;
+}
+
 // The check's parameters, natural logarithms. Chosen on the odd lines of the
 // development sets (bench/context_eval --part tune); the threshold is the
 // lowest that keeps the check within 0.9 per mille of the syllables of either
@@ -86,7 +96,7 @@ struct ContextWeights {
     double Floor = 0.1;         // pseudo-count of a syllable never counted
     double Unigram = 1.2;       // the weight of a syllable's own frequency (1 as in the model)
     double OrderPrior = 1.0;    // the weight of a candidate's own frequency in the order weighed
-    double Threshold = 6.59;    // how much likelier a correction must be to be reported
+    double Threshold = 6.24;    // how much likelier a correction must be to be reported
 };
 
 // One syllable of a line for the check.
@@ -186,6 +196,7 @@ private:
     std::vector<float> FClassMost;       // the same per ending class, and at a line's start
     double FUnseenWeight = 0;            // the same for a syllable never counted
     Suggester FSuggester;
+    SuggestWeights FKeyboard = AnyKeyboard();  // the typing channel
     std::vector<float> FClassTotals[ContextData::kCorpora];
     std::vector<std::uint32_t> FClassRow;                 // per ending class, its row below
     std::vector<float> FClassQ[ContextData::kCorpora];    // per row and syllable, P(syllable | ending)

@@ -336,6 +336,7 @@ bool SetWeight(ContextWeights& w, const std::string& assignment) {
     const double value = std::stod(assignment.substr(eq + 1));
     const std::map<std::string, double*> fields = {
         {"Typing", &w.Typing},         {"Ocr", &w.Ocr},       {"Kept", &w.Kept},     {"MissingTsheg", &w.MissingTsheg},
+        {"OrderPrior", &w.OrderPrior},
         {"Modern", &w.Modern},         {"PairPrior", &w.PairPrior}, {"ClassPrior", &w.ClassPrior},
         {"Floor", &w.Floor}, {"Unigram", &w.Unigram}, {"Particle", &w.Particle}, {"Agreement", &w.Agreement},           {"Threshold", &w.Threshold}};
     const auto found = fields.find(name);

@@ -10,7 +10,7 @@ namespace quillem {
 namespace {
 
 constexpr char16_t kTsheg = u'\u0F0B';
-// The candidates weighed in context, likeliest slips first: further ones
+// The candidates weighed in context, likeliest first: further ones
 // almost never win, and weighing them all would cost most of the time.
 constexpr std::size_t kMostWeighed = 16;
 
@@ -96,13 +96,26 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
                 q[corpus.ClassSeconds[j]] = static_cast<float>((corpus.ClassCounts[j] + prior * Unigram(k, corpus.ClassSeconds[j])) / (FClassTotals[k][c] + prior));
         }
     }
+    // Per syllable, each corpus's weight for what follows it: its share
+    // times how common the syllable is in it; and how far that tilts the
+    // mixture, which the bounds below allow for.
+    FLambdas = {static_cast<float>(FLambda[0]), static_cast<float>(FLambda[1])};
+    FCorpusWeights.resize(size);
+    FTilt.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        const double mixed = UnigramMix(static_cast<std::uint32_t>(i));
+        double tilt = 0;
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+            FCorpusWeights[i][k] = static_cast<float>(FLambda[k] * Unigram(k, static_cast<std::uint32_t>(i)) / mixed);
+            if (FLambda[k] > 0) tilt = std::max(tilt, FCorpusWeights[i][k] / FLambda[k]);
+        }
+        FTilt[i] = static_cast<float>(std::log(tilt) + 1e-6);
+    }
     // How much less a syllable's own frequency counts than its fit with its
     // neighbours: a rare syllable in a good place is seldom a slip.
     FUnigramWeight.resize(size);
     for (std::size_t i = 0; i < size; ++i) {
-        double p = 0;
-        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * Unigram(k, static_cast<std::uint32_t>(i));
-        FUnigramWeight[i] = static_cast<float>((FWeights.Unigram - 1) * std::log(p));
+        FUnigramWeight[i] = static_cast<float>((FWeights.Unigram - 1) * std::log(UnigramMix(static_cast<std::uint32_t>(i))));
         FMostBoost = std::max(FMostBoost, static_cast<double>(FUnigramWeight[i]));
     }
     {
@@ -203,6 +216,9 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
     FParticle.resize(size);
     for (std::size_t i = 0; i < size; ++i) FParticle[i] = !particles[i].empty();
     FCandidates.reserve(FData.Candidates.size());
+    std::vector<std::pair<double, Candidate>> keyed;
+    std::vector<float> logPrior(size);
+    for (std::size_t i = 0; i < size; ++i) logPrior[i] = static_cast<float>(std::log(UnigramMix(static_cast<std::uint32_t>(i))));
     FCandidateStarts.push_back(0);
     for (std::size_t i = 0; i < size; ++i) {
         const std::size_t begin = FCandidates.size();
@@ -220,8 +236,15 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
         FCandidates.erase(std::unique(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
                                       [](const Candidate& a, const Candidate& b) { return a.Id == b.Id; }),
                           FCandidates.end());
-        std::sort(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
-                  [](const Candidate& a, const Candidate& b) { return a.Channel != b.Channel ? a.Channel > b.Channel : a.Id < b.Id; });
+        // Likeliest first as a noisy channel sees them before the context:
+        // the slip's probability times how common the syllable meant is.
+        keyed.clear();
+        for (auto c = FCandidates.begin() + static_cast<std::ptrdiff_t>(begin); c != FCandidates.end(); ++c)
+            keyed.push_back({c->Channel + FWeights.OrderPrior * logPrior[c->Id], *c});
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second.Id < b.second.Id;
+        });
+        for (std::size_t j = 0; j < keyed.size(); ++j) FCandidates[begin + j] = keyed[j].second;
         FCandidateStarts.push_back(static_cast<std::uint32_t>(FCandidates.size()));
     }
 }
@@ -249,6 +272,12 @@ std::uint32_t ContextChecker::Find(std::u16string_view syllable) const noexcept 
     }
 }
 
+double ContextChecker::UnigramMix(std::uint32_t s) const noexcept {
+    double p = 0;
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * Unigram(k, s);
+    return p;
+}
+
 double ContextChecker::Unigram(std::size_t k, std::uint32_t s) const noexcept {
     return (FData.Corpora[k].Counts[s] + FWeights.Floor) / FCorpusTotal[k];
 }
@@ -258,32 +287,42 @@ double ContextChecker::Unigram(std::size_t k, std::uint32_t s) const noexcept {
 // kUnknown for a syllable not in the data, and beforeClass is then all that
 // is known of it; a line's start has beforeClass past the classes.
 double ContextChecker::Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
+    const Places q = Place(before, beforeClass, s);
+    double p = 0;
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * q[k];
+    return std::log(p);
+}
+
+ContextChecker::Places ContextChecker::Place(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
     // Real text repeats its pairs: the latest answers are kept per thread.
-    // Big enough for a long text's pairs, so kept on the heap.
-    constexpr unsigned kBits = 18;
+    // Big enough for a long text's pairs, so kept on the heap; small enough
+    // (2 MB) to stay in the processor's cache, which matters more.
+    constexpr unsigned kBits = 17;
     struct Known {
         const ContextChecker* Owner = nullptr;
         std::vector<std::uint64_t> Keys;
-        std::vector<float> Values;
+        std::vector<Places> Values;
     };
     thread_local Known known;
     if (known.Owner != this) {
         known.Owner = this;
         known.Keys.assign(std::size_t{1} << kBits, 0);
-        known.Values.assign(std::size_t{1} << kBits, 0);
+        known.Values.assign(std::size_t{1} << kBits, Places{});
     }
     if (s == kUnknown) return Estimate(before, beforeClass, s);
     const std::uint64_t key = (std::uint64_t{before != kUnknown ? before : 0x10000u + static_cast<std::uint32_t>(beforeClass)} << 20 | s) + 1;
     const std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> (64 - kBits);
     if (known.Keys[slot] != key) {
         known.Keys[slot] = key;
-        known.Values[slot] = static_cast<float>(Estimate(before, beforeClass, s));
+        known.Values[slot] = Estimate(before, beforeClass, s);
     }
     return known.Values[slot];
 }
 
-double ContextChecker::Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
-    double p = 0;
+// P(s | before) in each corpus: the pair, backed off to how s follows
+// syllables of before's ending, backed off to s's own count.
+ContextChecker::Places ContextChecker::Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
+    Places p{};
     for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
         const ContextData::Corpus& corpus = FData.Corpora[k];
         const double single = s == kUnknown ? FWeights.Floor / FCorpusTotal[k] : Unigram(k, s);
@@ -304,9 +343,9 @@ double ContextChecker::Estimate(std::uint32_t before, std::size_t beforeClass, s
             const double prior = FWeights.PairPrior * (last - first + 1);
             q = (n + prior * q) / (corpus.Counts[before] + prior);
         }
-        p += FLambda[k] * q;
+        p[k] = static_cast<float>(q);
     }
-    return std::log(p);
+    return p;
 }
 
 // log P(after | s), as Left; after must be known.
@@ -316,9 +355,16 @@ double ContextChecker::Right(std::uint32_t s, std::size_t sClass, std::uint32_t 
 
 double ContextChecker::FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
                               std::size_t sClass) const noexcept {
-    double fit = Left(before, beforeClass, s) + (s == kUnknown ? FUnseenWeight : FUnigramWeight[s]);
-    if (after != kUnknown) fit += Right(s, s == kUnknown ? sClass : FClass[s], after);
-    return fit;
+    const double own = s == kUnknown ? FUnseenWeight : FUnigramWeight[s];
+    if (after == kUnknown) return Left(before, beforeClass, s) + own;
+    // P(before, s, after) from one corpus at a time, weighed by how common
+    // before is in each: text is classical or modern throughout, and a
+    // reading that fits one neighbour in each corpus is unlikely.
+    const Places left = Place(before, beforeClass, s), right = Place(s, s == kUnknown ? sClass : FClass[s], after);
+    const Places& weights = before != kUnknown ? FCorpusWeights[before] : FLambdas;
+    double p = 0;
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += weights[k] * left[k] * right[k];
+    return std::log(p) + own;
 }
 
 double ContextChecker::Fit(std::u16string_view before, std::u16string_view s, std::u16string_view after) const {
@@ -364,8 +410,10 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         return finding;
     };
     const double own = FitIds(before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
-    // The best fit any syllable could have here.
-    const double most = FMostBoost + (before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass]) +
+    // The best fit any syllable could have here; with both neighbours one
+    // corpus may weigh more than its share.
+    const double slack = before != kUnknown && after != kUnknown ? FTilt[before] : 0.0;
+    const double most = FMostBoost + slack + (before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass]) +
                         (after != kUnknown ? FRightMost[after] : 0.0);
     struct Scored {
         double Score;
@@ -380,7 +428,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         for (const Suggestion& suggestion : FSuggester.Rank(here.Text, beforeText, afterText, 8)) {
             const std::uint32_t c = Find(suggestion.Syllable);
             if (c == kUnknown) continue;
-            const double score = TypingChannel(suggestion.Syllable, here.Text) + FWeights.Typing + FitIds(before, beforeClass, c, after);
+            const double score = TypingChannel(suggestion.Syllable, here.Text, FKeyboard) + FWeights.Typing + FitIds(before, beforeClass, c, after);
             if (score > own) scored.push_back({score, c, kUnknown});
             best = std::max(best, score);
         }
@@ -388,12 +436,12 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s], end = s == kUnknown ? 0 : FCandidateStarts[s + 1];
     for (std::size_t j = begin; j < std::min(end, begin + kMostWeighed); ++j) {
         const Candidate& c = FCandidates[j];
-        // Past this one, none can win.
-        if (c.Channel + most - own < FWeights.Threshold) break;
+        // This one cannot win even in the best place.
+        if (c.Channel + most - own < FWeights.Threshold) continue;
         // Nor this one, wherever it stands.
         const double leftMost = std::min<double>(before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass], FRightMost[c.Id]);
         const double rightMost = after != kUnknown ? std::min(FRightMost[after], FLeftMost[c.Id]) : 0.0;
-        if (c.Channel + FMostBoost + leftMost + rightMost - own < FWeights.Threshold && best - own < FWeights.Threshold) continue;
+        if (c.Channel + FMostBoost + slack + leftMost + rightMost - own < FWeights.Threshold && best - own < FWeights.Threshold) continue;
         double score = c.Channel + FitIds(before, beforeClass, c.Id, after);
         if (hasBefore) score += FWeights.Agreement * Agreement(s, c.Id, beforeClass);
         if (score > own) scored.push_back({score, c.Id, kUnknown});

@@ -4,6 +4,7 @@
 // their tsheg), judged by the syllables around them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -68,6 +69,16 @@ inline std::size_t EndingClass(std::u16string_view syllable) noexcept {
 
 const ContextData& BuiltInContextData() noexcept;
 
+// The context check's typing channel: every substitution as likely as
+// another, and a unit typed twice as any other unit too many. Tibetan is
+// typed on several keyboard layouts, and the check must not bet on one.
+inline SuggestWeights AnyKeyboard() noexcept {
+    SuggestWeights weights;
+    weights.VowelSwap = weights.NeighbourKey = weights.SubjoinedSwap = weights.Substitute;
+    weights.Doubled = weights.Extra;
+    return weights;
+}
+
 // The check's parameters, natural logarithms. Chosen on the odd lines of the
 // development sets (bench/context_eval --part tune); the threshold is the
 // lowest that keeps the check within 0.9 per mille of the syllables of either
@@ -79,11 +90,12 @@ struct ContextWeights {
     double MissingTsheg = -6.0; // two syllables run together
     double Particle = -3.0;     // one form of a particle for another
     double Agreement = 0.3;     // the weight of the form that the syllable before picks
-    double Modern = 0.5;        // the weight of the modern corpus against the classical
+    double Modern = 0.3;        // the weight of the modern corpus against the classical, before the neighbours tell
     double PairPrior = 3.0;     // per follower of the syllable before: pulls a pair toward its class
     double ClassPrior = 10.0;   // per follower of an ending: pulls it toward the single count
     double Floor = 0.1;         // pseudo-count of a syllable never counted
     double Unigram = 1.2;       // the weight of a syllable's own frequency (1 as in the model)
+    double OrderPrior = 1.0;    // the weight of a candidate's own frequency in the order weighed
     double Threshold = 6.24;    // how much likelier a correction must be to be reported
 };
 
@@ -148,11 +160,14 @@ private:
     static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
     std::uint32_t Find(std::u16string_view syllable) const noexcept;
     double Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
-    double Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
+    using Places = std::array<float, ContextData::kCorpora>;
+    Places Place(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
+    Places Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
     double Right(std::uint32_t s, std::size_t sClass, std::uint32_t after) const noexcept;
     double FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
                   std::size_t sClass = 0) const noexcept;
     double Unigram(std::size_t corpus, std::uint32_t s) const noexcept;
+    double UnigramMix(std::uint32_t s) const noexcept;
 
     struct Candidate {
         std::uint16_t Id;
@@ -161,7 +176,7 @@ private:
     const ContextData& FData;
     ContextWeights FWeights;
     std::vector<std::uint32_t> FHash;  // open addressing: syllable number + 1, 0 empty
-    std::vector<Candidate> FCandidates;  // per syllable, best channel first
+    std::vector<Candidate> FCandidates;  // per syllable, likeliest first (slip and frequency)
     std::vector<std::uint32_t> FCandidateStarts;
     // Particle forms: per pair (form written << 16 | other form) its group;
     // per group its forms and, per ending class and form, the log share.
@@ -181,11 +196,15 @@ private:
     std::vector<float> FClassMost;       // the same per ending class, and at a line's start
     double FUnseenWeight = 0;            // the same for a syllable never counted
     Suggester FSuggester;
+    SuggestWeights FKeyboard = AnyKeyboard();  // the typing channel
     std::vector<float> FClassTotals[ContextData::kCorpora];
     std::vector<std::uint32_t> FClassRow;                 // per ending class, its row below
     std::vector<float> FClassQ[ContextData::kCorpora];    // per row and syllable, P(syllable | ending)
     double FCorpusTotal[ContextData::kCorpora] = {};
     double FLambda[ContextData::kCorpora] = {};
+    Places FLambdas{};                   // the same as floats
+    std::vector<Places> FCorpusWeights;  // per syllable, the corpora's weights for what follows it
+    std::vector<float> FTilt;            // per syllable, the log of the most any corpus gains by it
 };
 
 }  // namespace quillem

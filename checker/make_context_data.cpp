@@ -247,6 +247,7 @@ int main(int argc, char** argv) {
         std::vector<std::uint16_t> candidates;
         std::vector<std::int16_t> typing, ocrLetters, ocrTable;
         std::size_t kept = 0;
+        const SuggestWeights keyboard = AnyKeyboard();
         for (std::size_t o = 0; o < size; ++o) {
             const std::u16string& read = syllables[o];
             std::vector<std::uint16_t> near;
@@ -267,7 +268,7 @@ int main(int argc, char** argv) {
             for (std::uint16_t c : near) {
                 if (c == o) continue;
                 const std::u16string& meant = syllables[c];
-                const double typed = TypingChannel(meant, read);
+                const double typed = TypingChannel(meant, read, keyboard);
                 const double ocr = letters.Channel(meant, read);
                 double fromTable = kNone;
                 if (const auto found = table.find({read, meant}); found != table.end())

@@ -72,6 +72,7 @@ TEST_F(ContextCheck, FindsTheParticleFormThatDisagreesWithTheSyllableBefore) {
         std::vector<std::string> expected;
     } cases[] = {
         {"genitive after sa", u"སངས་རྒྱས་གྱི་ཆོས་ལ་སྐྱབས་སུ་མཆིའོ།", {"གྱི>ཀྱི"}},
+        {"agentive after sa", u"བཅོམ་ལྡན་འདས་གྱིས་བཀའ་སྩལ་པ།", {"གྱིས>ཀྱིས"}},
         {"la-don after da", u"རྒྱ་གར་སྐད་ཏུ།", {"ཏུ>དུ"}},
         {"la-don after ma", u"ཁྱིམ་ཏུ་སོང་ངོ།", {"ཏུ>དུ"}},
         {"terminal after na", u"དེ་ལྟར་ཡིན་དོ།", {"དོ>ནོ"}},

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "checker/common_util.h"
@@ -71,6 +72,25 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker) {
     }
     result.WalkMilliseconds = TickDifference(start, TickCount());
     return result;
+}
+
+// The runs of one line of text that checker rejects, as [start, end)
+// offsets in code units, in order: what a check as the writer types marks.
+template <SyllableChecker Checker>
+std::vector<std::pair<std::size_t, std::size_t>> RejectedRuns(std::u16string_view Line, const Checker& checker) {
+    std::vector<std::pair<std::size_t, std::size_t>> rejected;
+    std::size_t pos = 0;
+    while (pos < Line.size()) {
+        if (!IsRunUnit(Line[pos])) {
+            ++pos;
+            continue;
+        }
+        std::size_t end = pos;
+        while (end < Line.size() && IsRunUnit(Line[end])) ++end;
+        if (!checker.checkfont(Line.substr(pos, end - pos))) rejected.emplace_back(pos, end);
+        pos = end;
+    }
+    return rejected;
 }
 
 // Body without the check's red marks: every font element whose color

@@ -55,6 +55,8 @@ public:
     bool replaceMark(int id, const QString& text) override;
     int replaceMarks(const QString& markText, const QString& text) override;
     int unmark(const QString& markText) override;
+    QStringList changedLines() override;
+    QList<MarkSplice> markLines(const QList<LineRuns>& rejected) override;
     bool edited() override;
     void clearEdited() override;
 

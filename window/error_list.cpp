@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace quillem {
 
 namespace {
@@ -116,6 +118,41 @@ void ErrorList::sync()
             delete m_list.takeItem(row);
     } while (m_syncAgain);
     showCount();
+}
+
+void ErrorList::markChangedLines(const std::function<LineRuns(const QString& line)>& judge)
+{
+    if (!m_marksShown)
+        return;
+    const QStringList lines = m_view.changedLines();
+    if (lines.isEmpty())
+        return;
+    QList<LineRuns> rejected;
+    rejected.reserve(lines.size());
+    for (const QString& line : lines)
+        rejected << judge(line);
+    for (const MarkSplice& splice : m_view.markLines(rejected))
+        renumber(splice);
+    sync();
+}
+
+void ErrorList::renumber(const MarkSplice& splice)
+{
+    const int shift = static_cast<int>(splice.added.size()) - splice.removed;
+    m_checkErrors.remove(splice.at, std::min<qsizetype>(splice.removed, m_checkErrors.size() - splice.at));
+    for (qsizetype i = 0; i < splice.added.size(); ++i)
+        m_checkErrors.insert(splice.at + i, splice.added[i]);
+    // The entries of the removed marks go; sync lists the added ones.
+    for (int row = m_list.count() - 1; row >= 0; --row) {
+        QListWidgetItem* item = m_list.item(row);
+        const int id = entryId(item);
+        if (id < splice.at)
+            break;
+        if (id < splice.at + splice.removed)
+            delete m_list.takeItem(row);
+        else if (shift != 0)
+            item->setData(Qt::UserRole, id + shift);
+    }
 }
 
 void ErrorList::replace(int id, const QString& text)

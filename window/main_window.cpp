@@ -69,6 +69,8 @@ void SaveModelOnlySetting(bool modelOnly)
     QSettings(kSettingsName, kSettingsName).setValue(kModelOnlyKey, modelOnly);
 }
 
+const QString kAsYouTypeKey = QStringLiteral("check/asYouType");
+
 // Suggestions include the built-in list unless the model alone judges.
 std::unique_ptr<Suggester> MakeSuggester(bool modelOnly)
 {
@@ -214,6 +216,7 @@ void TfrmMain::FormCreate()
     // The whole syllable forest is built here, before the window is shown.
     Checker = std::make_unique<CommonUtil>();
     ui->N21->setChecked(ModelOnlySetting());
+    ui->T1->setChecked(QSettings(kSettingsName, kSettingsName).value(kAsYouTypeKey, true).toBool());
     Suggestions = MakeSuggester(ui->N21->isChecked());
     PersonalPath = DefaultPersonalDictionaryPath();
     readPersonal();
@@ -262,6 +265,14 @@ void TfrmMain::setupView(const HtmlViewFactory& makeView)
     page->setFocus();
     connect(WebBrowser1.get(), &HtmlView::documentComplete, this,
             guarded(&TfrmMain::WebBrowser1DocumentComplete));
+    // The writer paused after changing lines. Nothing to tell if the page
+    // cannot answer just now: the lines are asked again after the next edit.
+    connect(WebBrowser1.get(), &HtmlView::linesChanged, this, [this] {
+        try {
+            checkChangedLines();
+        } catch (const ViewError&) {
+        }
+    });
     connect(WebBrowser1.get(), &HtmlView::contextMenuRequested, this, &TfrmMain::WebBrowser1ContextPopup);
     connect(WebBrowser1.get(), &HtmlView::filesDropped, this, [this](const QStringList& paths) {
         OpenFile(paths.constFirst());
@@ -298,6 +309,7 @@ void TfrmMain::setupActions()
         {ui->N17, &TfrmMain::N17Click},
         {ui->P1, &TfrmMain::P1Click},
         {ui->N21, &TfrmMain::N21Click},
+        {ui->T1, &TfrmMain::T1Click},
     };
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this, guarded(handler));
@@ -916,6 +928,28 @@ void TfrmMain::N21Click()
     // Marks on the page follow the choice at once.
     if (m_errors->marksShown())
         C1Click();
+}
+
+void TfrmMain::T1Click()
+{
+    QSettings(kSettingsName, kSettingsName).setValue(kAsYouTypeKey, ui->T1->isChecked());
+}
+
+void TfrmMain::checkChangedLines()
+{
+    if (!ui->T1->isChecked() || !m_errors->marksShown() || WebBrowser1->isLoading())
+        return;
+    const WithBuiltInList<CommonUtil> model{*Checker, ui->N21->isChecked()};
+    const AcceptingChecker<WithBuiltInList<CommonUtil>> checker{model, &Personal, &Ignored};
+    // The one place where a changed line is judged: the context check's
+    // suspects among the neighbours of the changed syllables belong here.
+    m_errors->markChangedLines([&](const QString& line) {
+        LineRuns runs;
+        const std::u16string text = line.toStdU16String();
+        for (const auto& [start, end] : RejectedRuns(text, checker))
+            runs.append({static_cast<int>(start), static_cast<int>(end)});
+        return runs;
+    });
 }
 
 void TfrmMain::WebBrowser1DocumentComplete()

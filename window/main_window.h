@@ -89,6 +89,10 @@ public:
     // "Syllable model only" (Operations menu): checks and suggests without
     // the built-in list of names and Sanskrit; remembered in the settings.
     void N21Click();
+    // "Check as you type" (Operations menu): once the page is checked, the
+    // lines the writer changes are checked again after a pause; remembered
+    // in the settings.
+    void T1Click();
     // Right-clicks: on the page, a red mark offers corrections and the usual
     // editing commands stand elsewhere; on an error entry, the same
     // corrections and replace all. point is in the widget's coordinates.
@@ -158,6 +162,8 @@ private:
     // Before marks change: waits for the page, gives the framed mark its
     // look back and lets it go.
     void unframeForChange();
+    // Check as you type: marks the lines changed since the last time again.
+    void checkChangedLines();
 
     // The handler as a slot that ends a failure in the standard error box
     // instead of letting it leave through Qt's frames.

@@ -110,6 +110,19 @@ TEST(CheckText, WithTheRealChecker) {
     EXPECT_EQ(result.Errors, (std::vector<std::u16string>{u"ཀཱི", u"ཀཀ"}));
 }
 
+// A line checked as it is typed: the same runs as the walk, by offsets.
+TEST(RejectedRuns, GivesTheOffsetsOfTheRejectedRunsInOrder) {
+    using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
+    const CountingChecker checker = Fake();
+    EXPECT_EQ(quillem::RejectedRuns(u"", checker), Runs{});
+    EXPECT_EQ(quillem::RejectedRuns(u"ཀ་ཁ།", checker), Runs{});
+    EXPECT_EQ(quillem::RejectedRuns(u"ཀཀ", checker), (Runs{{0, 2}}));
+    // Runs at both ends, split by a tsheg, a space and Latin letters.
+    EXPECT_EQ(quillem::RejectedRuns(u"ཀཀ་ཀ ab ཨཨ", checker), (Runs{{0, 2}, {8, 10}}));
+    EXPECT_EQ(quillem::RejectedRuns(u"ཀཀ་ཀཀ", checker), (Runs{{0, 2}, {3, 5}}));
+    EXPECT_EQ(checker.Asked(u"ཀཀ"), 4);
+}
+
 struct UnmarkCase {
     const char* name;
     std::u16string_view body;

@@ -1,0 +1,316 @@
+// Check as you type through the real window and engine: the lines the
+// writer changes are marked again after a pause, the list and the count
+// follow, and the writer's text and its Undo and Redo are exactly what they
+// are with the feature off.
+#include "app/application.h"
+#include "pipeline_window.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSettings>
+
+using namespace quillem;
+using namespace quillem::test;
+
+namespace {
+
+// Two lines, one syllable misspelt in each.
+const QString text = QStringLiteral(u"ཁྱེད་བོདད་ཡིན།\nཁྱེད་སྐདད་ཡིན།\n");
+const QString bodd = QStringLiteral(u"བོདད");
+const QString skadd = QStringLiteral(u"སྐདད");
+const QString kakaka = QStringLiteral(u"ཀཀཀ");
+
+struct Typist : Pipeline {
+    QString source;
+
+    [[nodiscard]] bool openAndCheck(bool asYouType, const QString& content = text)
+    {
+        if (action(QStringLiteral("T1"))->isChecked() != asYouType)
+            run(QStringLiteral("T1"));
+        source = path(QStringLiteral("text.txt"));
+        if (!openNew(source, content.toUtf8()))
+            return false;
+        command(QStringLiteral("C1"));
+        run(QStringLiteral("N14"));
+        if (!focusPage())
+            return false;
+        QTest::keyClick(keyTarget(), Qt::Key_End, Qt::ControlModifier);
+        return true;
+    }
+
+    // Nothing the page has to tell the program is waiting, and what it told
+    // has been handled.
+    [[nodiscard]] bool settled()
+    {
+        const bool idle = QTest::qWaitFor(
+            [&] { return eval(QStringLiteral("String(window.__quillemMarks.typedMarks.idle())")) == u"true"; },
+            loadWaitMs);
+        QCoreApplication::processEvents();
+        return idle && eval(QStringLiteral("String(window.__quillemMarks.typedMarks.idle())")) == u"true";
+    }
+
+    QString innerText() { return eval(QStringLiteral("document.body.innerText")); }
+
+    // The syllables of the typed marks drawn on the page, in page order.
+    QStringList typedMarks()
+    {
+        return view
+            ->runScript(QStringLiteral("return window.__quillemMarks.entries.filter(e => e.range && e.live)"
+                                       ".map(e => e.text);"))
+            .toStringList();
+    }
+
+    [[nodiscard]] bool listed(const QStringList& errors)
+    {
+        if (QTest::qWaitFor(
+                [&] { return entries() == errors && panel(3) == QStringLiteral("错字共有：%1个字").arg(errors.size()); },
+                loadWaitMs))
+            return true;
+        qWarning() << "listed" << entries() << "typed" << typedMarks() << "count" << panel(3);
+        return false;
+    }
+
+    QByteArray save()
+    {
+        command(QStringLiteral("S1"));
+        return readFile(source);
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(keyTarget(), key, modifiers);
+    }
+};
+
+QString settingsKey()
+{
+    return QStringLiteral("check/asYouType");
+}
+
+}  // namespace
+
+class WindowTypingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QSettings(QStringLiteral("Quillem"), QStringLiteral("Quillem")).remove(settingsKey()); }
+    void cleanupTestCase() { initTestCase(); }
+
+    void theItem();
+    void typingMarksAndUnmarks();
+    void theSyllableUnderTheCaretWaits();
+    void typedMarksWorkAsTheChecks();
+    void sameTextAndHistoryWithAndWithout();
+    void fastTyping();
+};
+
+// On by default, and remembered.
+void WindowTypingTest::theItem()
+{
+    {
+        Typist w;
+        QAction* item = w.action(QStringLiteral("T1"));
+        QVERIFY(item->isCheckable());
+        QVERIFY(item->isChecked());
+        QCOMPARE(item->text(), QStringLiteral("输入时检查"));
+        w.run(QStringLiteral("T1"));
+        QVERIFY(!item->isChecked());
+    }
+    QVERIFY(!Typist().action(QStringLiteral("T1"))->isChecked());
+    initTestCase();
+    QVERIFY(Typist().action(QStringLiteral("T1"))->isChecked());
+}
+
+void WindowTypingTest::typingMarksAndUnmarks()
+{
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true));
+    QVERIFY(w.listed({bodd, skadd}));
+
+    // A misspelt syllable ended by a tsheg, then one corrected: the list
+    // follows in text order.
+    typeText(w.keyTarget(), kakaka + QStringLiteral(u"་"));
+    QVERIFY(w.listed({bodd, skadd, kakaka}));
+    QCOMPARE(w.typedMarks(), QStringList{kakaka});
+    w.key(Qt::Key_Backspace);
+    w.key(Qt::Key_Backspace);
+    w.key(Qt::Key_Backspace);
+    typeText(w.keyTarget(), QStringLiteral(u"་"));
+    QVERIFY(w.listed({bodd, skadd}));
+    QVERIFY(w.typedMarks().isEmpty());
+
+    // A correction of the check's mark takes it away, and typing it again in
+    // the first line puts a mark before the others.
+    w.key(Qt::Key_Home, Qt::ControlModifier);
+    typeText(w.keyTarget(), kakaka + QStringLiteral(" "));
+    QVERIFY(w.listed({kakaka, bodd, skadd}));
+    QVERIFY(w.settled());
+    QVERIFY(w.save().startsWith(savedText(kakaka + QStringLiteral(u" ཁྱེད་བོདད་"))));
+
+    // With the item off, typing marks nothing new.
+    w.run(QStringLiteral("T1"));
+    typeText(w.keyTarget(), kakaka + QStringLiteral(" "));
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({kakaka, bodd, skadd}));
+}
+
+void WindowTypingTest::theSyllableUnderTheCaretWaits()
+{
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true));
+    typeText(w.keyTarget(), kakaka);
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({bodd, skadd}));
+    // Leaving it marks it.
+    w.key(Qt::Key_Left);
+    w.key(Qt::Key_Left);
+    QVERIFY(w.settled());
+    QCOMPARE(w.typedMarks(), QStringList{});
+    w.key(Qt::Key_Home);
+    QVERIFY(w.listed({bodd, skadd, kakaka}));
+}
+
+// The list's double-click, the menus' replace, ignore and add act on a typed
+// mark; Undo takes a replace back.
+void WindowTypingTest::typedMarksWorkAsTheChecks()
+{
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true));
+    typeText(w.keyTarget(), kakaka + QStringLiteral(u"་") + bodd + QStringLiteral(u"་"));
+    QVERIFY(w.listed({bodd, skadd, kakaka, bodd}));
+    QVERIFY(w.settled());
+
+    // The jump frames the typed mark, drawn with its grey ground.
+    const QString drawn = QStringLiteral("Array.from(document.adoptedStyleSheets).map(s => Array.from(s.cssRules)"
+                                         ".map(r => r.cssText).join('')).join('')");
+    QVERIFY(!w.eval(drawn).contains(QStringLiteral("rgb(204, 204, 204)")));
+    w.list()->setCurrentRow(2);
+    w.frm->ListBox1DblClick();
+    QVERIFY(QTest::qWaitFor([&] { return w.eval(drawn).contains(QStringLiteral("rgb(204, 204, 204)")); }, loadWaitMs));
+
+    // Replace the typed mark, then Undo.
+    const QByteArray before = w.save();
+    w.frm->ReplaceMark(2, QStringLiteral(u"ཀ"));
+    QVERIFY(w.listed({bodd, skadd, bodd}));
+    QVERIFY(w.save().endsWith(QStringLiteral(u"ཀ་བོདད་\r\n").toUtf8()));
+    w.run(QStringLiteral("N18"));
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({bodd, skadd, kakaka, bodd}));
+    QCOMPARE(w.save(), before);
+
+    // Replace all takes the check's and the typed mark of a syllable.
+    w.frm->ReplaceAll(bodd, QStringLiteral(u"བོད"));
+    QVERIFY(w.listed({skadd, kakaka}));
+    QVERIFY(w.settled());
+    QCOMPARE(w.save(), savedText(QStringLiteral(u"ཁྱེད་བོད་ཡིན།\r\nཁྱེད་སྐདད་ཡིན།ཀཀཀ་བོད་\r\n")));
+
+    // Ignore all takes the typed mark away.
+    w.frm->IgnoreAll(kakaka);
+    QVERIFY(w.listed({skadd}));
+    QVERIFY(w.typedMarks().isEmpty());
+}
+
+// The same edits with the item on and off: after every step the saved file
+// is the same, typed marks or not.
+void WindowTypingTest::sameTextAndHistoryWithAndWithout()
+{
+    struct Step {
+        const char* name;
+        std::function<void(Typist&)> act;
+    };
+    const auto typing = [](const QString& typed) { return [typed](Typist& w) { typeText(w.keyTarget(), typed); }; };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [key, modifiers](Typist& w) { w.key(key, modifiers); };
+    };
+    const std::vector<Step> steps{
+        {"type a misspelling", typing(kakaka + QStringLiteral(u"་ཁྱེད་"))},
+        {"type another", typing(bodd)},
+        {"line break", press(Qt::Key_Return)},
+        {"type a third", typing(skadd + QStringLiteral(u"་ཡིན།"))},
+        {"select back", [](Typist& w) { for (int i = 0; i < 8; ++i) w.key(Qt::Key_Left, Qt::ShiftModifier); }},
+        {"cut", press(Qt::Key_X, Qt::ControlModifier)},
+        {"paste", press(Qt::Key_V, Qt::ControlModifier)},
+        {"paste again", press(Qt::Key_V, Qt::ControlModifier)},
+        {"replace from the menu", [](Typist& w) { w.frm->ReplaceMark(0, QStringLiteral(u"བོད")); }},
+        {"type in the middle", [](Typist& w) {
+             for (int i = 0; i < 6; ++i) w.key(Qt::Key_Left);
+             typeText(w.keyTarget(), QStringLiteral(u"གགག་"));
+         }},
+        {"undo", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"undo the replace", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"undo a paste", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"redo", press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier)},
+        {"undo again", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"undo the other paste", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"undo the cut", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"undo from the menu", [](Typist& w) { w.run(QStringLiteral("N18")); }},
+        {"undo more", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"redo twice", [](Typist& w) {
+             w.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+             w.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+         }},
+        {"type at the end", typing(QStringLiteral(u"ཞཞཞ་"))},
+    };
+    QList<QByteArray> saved[2];
+    int mostTyped = 0;
+    for (const bool asYouType : {false, true}) {
+        Typist w;
+        QVERIFY(w.start());
+        QVERIFY(w.openAndCheck(asYouType));
+        QGuiApplication::clipboard()->clear();
+        for (const Step& step : steps) {
+            const QString before = w.innerText();
+            step.act(w);
+            // Each step changes the text but for the selection.
+            if (std::string_view(step.name) != "select back")
+                (void)QTest::qWaitFor([&] { return w.innerText() != before; }, 3000);
+            QVERIFY2(w.settled(), step.name);
+            saved[asYouType] << w.save();
+            if (asYouType)
+                mostTyped = std::max(mostTyped, static_cast<int>(w.typedMarks().size()));
+        }
+    }
+    for (qsizetype i = 0; i < saved[0].size(); ++i)
+        QVERIFY2(saved[0][i] == saved[1][i], qPrintable(QStringLiteral("after %1: off [%2] on [%3]")
+                                                            .arg(QString::fromLatin1(steps[i].name),
+                                                                 QString::fromUtf8(saved[0][i]).replace(u'\r', u'|').replace(u'\n', u'|'),
+                                                                 QString::fromUtf8(saved[1][i]).replace(u'\r', u'|').replace(u'\n', u'|'))));
+    // Typed marks stood in the text that the steps changed.
+    QVERIFY(mostTyped >= 2);
+}
+
+// A few hundred characters as key events without a pause: all of them
+// arrive in order, and once typing stops the list is what Check gives.
+void WindowTypingTest::fastTyping()
+{
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true));
+    const QString syllables[] = {QStringLiteral(u"བཀྲ"), QStringLiteral(u"ཤིས"), kakaka, QStringLiteral(u"བདེ"),
+                                 bodd, QStringLiteral(u"ལེགས"), QStringLiteral(u"གགག"), skadd};
+    QString typed;
+    for (int i = 0; typed.size() < 300; ++i)
+        typed += syllables[(i * 5) % 8] + (i % 7 == 6 ? QStringLiteral(u"། ") : QStringLiteral(u"་"));
+    typeText(w.keyTarget(), typed);
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().endsWith(typed + QStringLiteral("\n")); }, loadWaitMs));
+    QVERIFY(w.settled());
+    QVERIFY(w.settled());
+    const QStringList marked = w.entries();
+    QCOMPARE(w.save(), savedText(QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).chopped(2) + typed + QStringLiteral("\r\n")));
+    w.command(QStringLiteral("C1"));
+    QCOMPARE(marked, w.entries());
+    QVERIFY(marked.size() > 10);
+}
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    WindowTypingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_typing_test.moc"

@@ -159,6 +159,10 @@
         <source>只用音节模型</source>
         <translation>Syllable model only</translation>
     </message>
+    <message>
+        <source>输入时检查</source>
+        <translation>Check as you type</translation>
+    </message>
 </context>
 <context>
     <name>quillem::Application</name>

@@ -89,6 +89,7 @@ void EnglishTest::captions_data()
     QTest::newRow("Check") << "C1" << "&Check...\tCtrl+C";
     QTest::newRow("Remove red marks") << "R1" << "&Remove Red Marks...";
     QTest::newRow("Syllable model only") << "N21" << "Syllable model only";
+    QTest::newRow("Check as you type") << "T1" << "Check as you type";
     QTest::newRow("Open tool button") << "ToolButton1" << "Open";
     QTest::newRow("status panel 0") << "StatusPanel0" << "Check time:";
     QTest::newRow("status panel 1") << "StatusPanel1" << "Ready";

@@ -22,6 +22,26 @@ QString toQString(std::u16string_view text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// An entry that knows the number of its mark. The number changes without a
+// word to the list's model: a mark made by typing moves the numbers of all
+// the marks after it, thousands on a large page, and the model would look up
+// the row of each item to report the change.
+class MarkEntry final : public QListWidgetItem {
+public:
+    MarkEntry(const QString& text, int id) : QListWidgetItem(text), m_id(id) {}
+    QVariant data(int role) const override { return role == Qt::UserRole ? QVariant(m_id) : QListWidgetItem::data(role); }
+    void setData(int role, const QVariant& value) override
+    {
+        if (role == Qt::UserRole)
+            m_id = value.toInt();
+        else
+            QListWidgetItem::setData(role, value);
+    }
+
+private:
+    int m_id;
+};
+
 }  // namespace
 
 ErrorList::ErrorList(HtmlView& view, QListWidget& list, QLabel& count, QObject* parent)
@@ -62,9 +82,7 @@ int ErrorList::entryId(const QListWidgetItem* item)
 
 QListWidgetItem* ErrorList::newEntry(int id) const
 {
-    auto* item = new QListWidgetItem(m_checkErrors.value(id));
-    item->setData(Qt::UserRole, id);
-    return item;
+    return new MarkEntry(m_checkErrors.value(id), id);
 }
 
 std::optional<CheckMark> ErrorList::markOf(const QListWidgetItem& entry)
@@ -100,9 +118,19 @@ void ErrorList::sync()
         const QList<int> gone = m_view.goneMarks();
         auto nextGone = gone.cbegin();
         int row = 0;
-        for (int id = 0; id < m_checkErrors.size(); ++id) {
+        const int marks = static_cast<int>(m_checkErrors.size());
+        for (int id = 0; id < marks; ++id) {
             while (nextGone != gone.cend() && *nextGone < id)
                 ++nextGone;
+            // A stretch of live marks that rows already list in order (the
+            // numbers of the rows rise) is passed over at once.
+            const int stretch = (nextGone == gone.cend() ? marks : *nextGone) - id;
+            if (stretch > 1 && row + stretch <= m_list.count() && entryId(m_list.item(row)) == id &&
+                entryId(m_list.item(row + stretch - 1)) == id + stretch - 1) {
+                row += stretch;
+                id += stretch - 1;
+                continue;
+            }
             const bool live = nextGone == gone.cend() || *nextGone != id;
             while (row < m_list.count() && entryId(m_list.item(row)) < id)
                 delete m_list.takeItem(row);

@@ -58,9 +58,13 @@ window.__quillemCalls = (() => {
 
     // The answer of a call that changes marks, with the numbers of the marks
     // gone after it: the list follows in the same call.
-    const withGoneMarks = answer => {
+    // Where only the entries that the call changed need a look (each edit of
+    // the writer has brought the others in step), current is true: on a
+    // large page a look at every mark takes the engine longer than the rest.
+    const withGoneMarks = (answer, current) => {
         const registry = marks();
-        registry.update();
+        if (!current)
+            registry.update();
         const gone = [];
         registry.entries.forEach((entry, id) => entry.live || gone.push(id));
         return { value: answer, gone };
@@ -172,7 +176,7 @@ window.__quillemCalls = (() => {
         // time asked, then for each the runs the program rejects in it, as
         // [start, end] offsets; the answer gives how the list of marks changed.
         changedLines: () => marks().typedMarks?.changedLines() ?? [],
-        markLines: rejected => withGoneMarks(marks().typedMarks?.markLines(rejected) ?? []),
+        markLines: rejected => withGoneMarks(marks().typedMarks?.markLines(rejected) ?? [], true),
         replaceMark: (id, text) => {
             const registry = marks();
             const entry = registry.live(id);

@@ -25,6 +25,18 @@ window.__quillemTypedMarks = r => {
     let drawn = '';
     let drawQueued = false;
 
+    // The time the page spends on the writer's edits for this feature, for
+    // the benchmark: calls, total and longest, in milliseconds.
+    const spent = { calls: 0, total: 0, longest: 0 };
+    const timed = handler => (...args) => {
+        const begun = performance.now();
+        handler(...args);
+        const took = performance.now() - begun;
+        ++spent.calls;
+        spent.total += took;
+        spent.longest = Math.max(spent.longest, took);
+    };
+
     const inBody = node => !!node && !!document.body && document.body.contains(node);
     const poll = () => {
         if (due && performance.now() < due) {
@@ -45,7 +57,7 @@ window.__quillemTypedMarks = r => {
             requestAnimationFrame(poll);
         }
     };
-    const observer = new MutationObserver(records => {
+    const observer = new MutationObserver(timed(records => {
         for (const record of records) {
             if (!inBody(record.target))
                 continue;
@@ -59,24 +71,24 @@ window.__quillemTypedMarks = r => {
         }
         dirty.delete(null);
         draw();
-    });
-    const onInput = event => {
+    }));
+    const onInput = timed(event => {
         const ended = event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph' ||
                       /[\u0F0B-\u0F14 \u00A0]$/.test(event.data || '');
         schedule(ended ? 20 : 300);
-    };
+    });
     const caretIn = range => {
         const selection = getSelection();
         return selection.rangeCount > 0 && selection.isCollapsed &&
                range.comparePoint(selection.focusNode, selection.focusOffset) === 0;
     };
-    const onSelection = () => {
+    const onSelection = timed(() => {
         if (held && !caretIn(held)) {
             dirty.add(held.startContainer);
             held = null;
             schedule(20);
         }
-    };
+    });
     const onCompositionStart = () => {
         composing = true;
         schedule(0);
@@ -230,6 +242,11 @@ window.__quillemTypedMarks = r => {
         r.entries.splice(from, to - from, ...made);
         for (let id = from; id < r.entries.length; ++id)
             r.entries[id].id = id;
+        for (const entry of made) {
+            const live = r.holds(entry);
+            if (live !== entry.live)
+                entry.element?.toggleAttribute('data-quillem-changed', !(entry.live = live));
+        }
         return { at: from, removed: to - from, added: made.map(entry => entry.text) };
     };
 
@@ -245,10 +262,10 @@ window.__quillemTypedMarks = r => {
         if (drawQueued || (!typed.size && !drawn))
             return;
         drawQueued = true;
-        requestAnimationFrame(() => {
+        requestAnimationFrame(timed(() => {
             drawQueued = false;
             drawNow();
-        });
+        }));
     };
     const rectsOf = (entry, always) => {
         if (!entry.live)
@@ -354,11 +371,11 @@ window.__quillemTypedMarks = r => {
         draw,
         // Nothing waits to be told to the program: for tests and benchmarks.
         idle: () => !due && !pending.length,
+        spent: () => ({ ...spent }),
         // The typed mark drawn at a point of the view.
         at: (x, y) => {
             for (const entry of typed)
-                if (entry.live && Array.from(entry.range.getClientRects())
-                                      .some(b => x >= b.left && x < b.right && y >= b.top && y < b.bottom))
+                if (rectsOf(entry, false).some(b => x >= b.left && x < b.right && y >= b.top && y < b.bottom))
                     return entry;
             return null;
         },

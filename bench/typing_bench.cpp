@@ -11,6 +11,12 @@
 // share: asking the lines, checking them, marking and the list), with the
 // marks and entries made. Run it under xvfb-run or with
 // QT_QPA_PLATFORM=offscreen.
+//   typing_bench TEXT xdotool CHARACTERS [latin] [off]
+// instead types CHARACTERS characters of syllables (or Latin words) with
+// xdotool at full
+// speed (no delay between keys) into the checked page under the X server of
+// DISPLAY, and says how many reached the page and whether the saved text
+// holds exactly what was typed where it was typed.
 #include "app/application.h"
 #include "view/local_page.h"
 #include "view/webengine_view.h"
@@ -20,9 +26,12 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTimer>
+#include <QProcess>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -54,7 +63,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString text = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    const bool xdotool = argc > 3 && QByteArray(argv[2]) == "xdotool";
+    const int runs = xdotool ? 1 : argc > 2 ? std::atoi(argv[2]) : 3;
 
     quillem::WebEngineView* view = nullptr;
     quillem::TfrmMain frm([&view](QWidget* parent) -> std::unique_ptr<quillem::HtmlView> {
@@ -102,6 +112,66 @@ int main(int argc, char** argv)
                                    "getSelection().collapse(f.nextSibling || f, 0); return true;")
                         .arg(errors / 2));
     engine->setFocus();
+    if (xdotool) {
+        QString keysTyped;
+        const QString syllables[] = {QStringLiteral(u"བཀྲ"), QStringLiteral(u"ཤིས"), QStringLiteral(u"ཀཀཀ"),
+                                     QStringLiteral(u"བདེ"), QStringLiteral(u"ལེགས"), QStringLiteral(u"བོདད")};
+        // Latin letters are on the keyboard map of the bare server; for any
+        // other character xdotool changes the map before each key.
+        const bool latin = argc > 4 && QByteArray(argv[4]) == "latin";
+        for (int i = 0; keysTyped.size() < std::atoi(argv[3]); ++i)
+            keysTyped += latin ? QStringLiteral("quillem types ") : syllables[(i * 5) % 6] + (i % 7 == 6 ? QStringLiteral(u"། ") : QStringLiteral(u"་"));
+        // "off" as the last word: the same with the item off.
+        if (QByteArray(argv[argc - 1]) == "off")
+            asYouType->trigger();
+        // No window manager gives the window the keyboard under a bare X
+        // server: xdotool does.
+        const QPoint inPage = engine->mapToGlobal(QPoint(engine->width() / 2, engine->height() / 2));
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(inPage.x()),
+                                                      QString::number(inPage.y()), QStringLiteral("click"),
+                                                      QStringLiteral("1")});
+        waitUntil([] { return false; }, 500);
+        // The click moved the caret: back after the middle mark.
+        view->runScript(QStringLiteral("const f = document.getElementsByTagName('font')[%1];"
+                                       "getSelection().collapse(f.nextSibling || f, 0); return true;")
+                            .arg(errors / 2));
+        const qint64 before = view->runScript(QStringLiteral("return document.body.textContent.length;")).toLongLong();
+        const QString body = view->bodyInnerHtml();
+        QElapsedTimer all;
+        all.start();
+        QProcess typist;
+        typist.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("0"), keysTyped});
+        waitUntil([&] { return typist.state() == QProcess::NotRunning; }, 120000);
+        const qint64 sent = all.elapsed();
+        if (const QByteArray complaint = typist.readAllStandardError(); !complaint.isEmpty())
+            std::fprintf(stderr, "xdotool: %s\n", complaint.constData());
+        waitUntil([&] {
+            return view->runScript(QStringLiteral("return document.body.textContent.length;")).toLongLong() ==
+                   before + keysTyped.size();
+        }, 30000);
+        waitUntil([&] { return idle(); }, 10000);
+        const qint64 arrived =
+            view->runScript(QStringLiteral("return document.body.textContent.length;")).toLongLong() - before;
+        // Exactly the typed text where the caret was: the text of the page
+        // now, less what was typed, is the text before.
+        // The engine keeps typed spaces apart as no-break spaces, which Save
+        // writes as spaces.
+        const QString now = view->runScript(QStringLiteral("return document.body.textContent;"))
+                                .toString()
+                                .replace(QChar(0x00A0), QLatin1Char(' '));
+        const QString was = view->runScript(QStringLiteral("const d = document.createElement('div');"
+                                                           "d.innerHTML = %1; return d.textContent;")
+                                                .arg(QString::fromUtf8(QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)))
+                                .toString();
+        const qsizetype at = now.indexOf(keysTyped);
+        const bool exact = at >= 0 && QString(now).remove(at, keysTyped.size()).remove(u'\n') == QString(was).remove(u'\n');
+        std::printf("xdotool typed %lld characters (item %s) in %lld ms; %lld reached the page, %s; %d entries\n",
+                    static_cast<long long>(keysTyped.size()), asYouType->isChecked() ? "on" : "off", static_cast<long long>(sent),
+                    static_cast<long long>(arrived), exact ? "in order and in place" : "NOT as typed",
+                    list->count());
+        std::fflush(stdout);
+        std::_Exit(arrived == keysTyped.size() && exact ? 0 : 1);
+    }
     for (int run = 1; run <= runs; ++run) {
         double perKey[2] = {};
         double pageMean = 0, pageLongest = 0;
@@ -109,7 +179,7 @@ int main(int argc, char** argv)
         for (const bool on : {false, true}) {
             if (asYouType->isChecked() != on)
                 asYouType->trigger();
-            const QString before = view->runScript(QStringLiteral("return document.body.innerText.length;")).toString();
+            const QString before = view->runScript(QStringLiteral("return document.body.textContent.length;")).toString();
             const int listed = list->count();
             const QVariantMap spentBefore = spent();
             handled = -1;
@@ -123,7 +193,7 @@ int main(int argc, char** argv)
             }
             const qint64 expected = before.toLongLong() + typed.size();
             if (!waitUntil([&] {
-                    return view->runScript(QStringLiteral("return document.body.innerText.length;")).toLongLong() ==
+                    return view->runScript(QStringLiteral("return document.body.textContent.length;")).toLongLong() ==
                            expected;
                 }, 60000)) {
                 std::fprintf(stderr, "keys were lost\n");

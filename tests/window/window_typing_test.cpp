@@ -102,6 +102,7 @@ private slots:
     void typedMarksWorkAsTheChecks();
     void sameTextAndHistoryWithAndWithout();
     void fastTyping();
+    void largePageInBlocks();
 };
 
 // On by default, and remembered.
@@ -303,6 +304,48 @@ void WindowTypingTest::fastTyping()
     w.command(QStringLiteral("C1"));
     QCOMPARE(marked, w.entries());
     QVERIFY(marked.size() > 10);
+}
+
+// A page held in blocks: a syllable typed in a block in the middle is
+// listed between the marks before and after it, and the rest stay.
+void WindowTypingTest::largePageInBlocks()
+{
+    QString content;
+    QStringList errors;
+    for (int i = 0; i < 600; ++i) {
+        content += QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས། ཐུགས་རྗེ་ཆེ། ཁྱེད་རང་སྐུ་གཟུགས་བདེ་པོ་ཡིན་པས།");
+        if (i % 40 == 7) {
+            content += QStringLiteral(u" ཁྱེད་") + bodd + QStringLiteral(u"་ཡིན།");
+            errors << bodd;
+        }
+        content += QStringLiteral("\n");
+    }
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true, content));
+    QVERIFY(w.eval(QStringLiteral("String(document.querySelectorAll('div[data-quillem-lines]').length)")).toInt() > 30);
+    QVERIFY(w.listed(errors));
+    // After the eighth mark, on line 287.
+    w.view->scrollIntoView(*w.view->fontElement(7));
+    w.view->runScript(QStringLiteral("const f = document.getElementsByTagName('font')[7];"
+                                     "getSelection().collapse(f.nextSibling, 0); return true;"));
+    typeText(w.keyTarget(), QStringLiteral(u"་ཀཀཀ་"));
+    QStringList typed = errors;
+    typed.insert(8, kakaka);
+    QVERIFY(w.listed(typed));
+    // The engine may put the typed text into the mark's element, which then
+    // no longer holds its syllable: a typed mark stands for it.
+    QVERIFY(w.typedMarks().contains(kakaka));
+    QCOMPARE(w.eval(QStringLiteral("String(document.getElementsByTagName('font').length)")), QStringLiteral("15"));
+    QVERIFY(w.settled());
+    QString lines = content;
+    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    // The text holds the typed syllable right after the eighth misspelling.
+    qsizetype eighth = -1;
+    for (int i = 0; i < 8; ++i)
+        eighth = lines.indexOf(bodd, eighth + 1);
+    lines.insert(eighth + bodd.size(), QStringLiteral(u"་ཀཀཀ་"));
+    QCOMPARE(w.save(), savedText(lines));
 }
 
 int main(int argc, char** argv)

@@ -93,7 +93,9 @@ int main(int argc, char** argv)
     QObject::connect(view, &quillem::HtmlView::linesChanged, [&] { handled = pause.elapsed(); });
 
     const QString typed = QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས་ཀཀཀ་ཁྱེད་བོད་ལ་ཡོད་དམ། ");
-    const auto spent = [&] { return view->runScript(QStringLiteral("return __quillemMarks.typedMarks.spent();")).toMap(); };
+    const auto spent = [&] {
+        return view->runScript(QStringLiteral("return __quillemMarks.typedMarks.spent();")).toMap();
+    };
     const auto idle = [&] {
         return view->runScript(QStringLiteral("return __quillemMarks.typedMarks.idle();")).toBool();
     };
@@ -120,7 +122,8 @@ int main(int argc, char** argv)
         // other character xdotool changes the map before each key.
         const bool latin = argc > 4 && QByteArray(argv[4]) == "latin";
         for (int i = 0; keysTyped.size() < std::atoi(argv[3]); ++i)
-            keysTyped += latin ? QStringLiteral("quillem types ") : syllables[(i * 5) % 6] + (i % 7 == 6 ? QStringLiteral(u"། ") : QStringLiteral(u"་"));
+            keysTyped += latin ? QStringLiteral("quillem types ")
+                               : syllables[(i * 5) % 6] + (i % 7 == 6 ? QStringLiteral(u"། ") : QStringLiteral(u"་"));
         // "off" as the last word: the same with the item off.
         if (QByteArray(argv[argc - 1]) == "off")
             asYouType->trigger();
@@ -140,7 +143,8 @@ int main(int argc, char** argv)
         QElapsedTimer all;
         all.start();
         QProcess typist;
-        typist.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("0"), keysTyped});
+        typist.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("0"), keysTyped});
         waitUntil([&] { return typist.state() == QProcess::NotRunning; }, 120000);
         const qint64 sent = all.elapsed();
         if (const QByteArray complaint = typist.readAllStandardError(); !complaint.isEmpty())
@@ -159,14 +163,19 @@ int main(int argc, char** argv)
         const QString now = view->runScript(QStringLiteral("return document.body.textContent;"))
                                 .toString()
                                 .replace(QChar(0x00A0), QLatin1Char(' '));
-        const QString was = view->runScript(QStringLiteral("const d = document.createElement('div');"
-                                                           "d.innerHTML = %1; return d.textContent;")
-                                                .arg(QString::fromUtf8(QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)))
-                                .toString();
+        const QString bodyJson =
+            QString::fromUtf8(QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+        const QString was =
+            view->runScript(
+                    QStringLiteral("const d = document.createElement('div'); d.innerHTML = %1; return d.textContent;")
+                        .arg(bodyJson))
+                .toString();
         const qsizetype at = now.indexOf(keysTyped);
-        const bool exact = at >= 0 && QString(now).remove(at, keysTyped.size()).remove(u'\n') == QString(was).remove(u'\n');
+        const bool exact =
+            at >= 0 && QString(now).remove(at, keysTyped.size()).remove(u'\n') == QString(was).remove(u'\n');
         std::printf("xdotool typed %lld characters (item %s) in %lld ms; %lld reached the page, %s; %d entries\n",
-                    static_cast<long long>(keysTyped.size()), asYouType->isChecked() ? "on" : "off", static_cast<long long>(sent),
+                    static_cast<long long>(keysTyped.size()), asYouType->isChecked() ? "on" : "off",
+                    static_cast<long long>(sent),
                     static_cast<long long>(arrived), exact ? "in order and in place" : "NOT as typed",
                     list->count());
         std::fflush(stdout);

@@ -300,7 +300,9 @@ void WindowTypingTest::fastTyping()
     QVERIFY(w.settled());
     QVERIFY(w.settled());
     const QStringList marked = w.entries();
-    QCOMPARE(w.save(), savedText(QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).chopped(2) + typed + QStringLiteral("\r\n")));
+    // Typed at the end of the last line, before its line break.
+    const QString lines = QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QCOMPARE(w.save(), savedText(lines.chopped(2) + typed + QStringLiteral("\r\n")));
     w.command(QStringLiteral("C1"));
     QCOMPARE(marked, w.entries());
     QVERIFY(marked.size() > 10);

@@ -6,6 +6,7 @@
 #include "pipeline_window.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QGuiApplication>
 #include <QSettings>
 
@@ -100,6 +101,7 @@ private slots:
     void typingMarksAndUnmarks();
     void theSyllableUnderTheCaretWaits();
     void typedMarksWorkAsTheChecks();
+    void compositionIsLeftAlone();
     void sameTextAndHistoryWithAndWithout();
     void fastTyping();
     void largePageInBlocks();
@@ -171,6 +173,29 @@ void WindowTypingTest::theSyllableUnderTheCaretWaits()
     QCOMPARE(w.typedMarks(), QStringList{});
     w.key(Qt::Key_Home);
     QVERIFY(w.listed({bodd, skadd, kakaka}));
+}
+
+// While an input method composes, nothing is marked; once it commits, the
+// committed text is there once and marked.
+void WindowTypingTest::compositionIsLeftAlone()
+{
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true));
+    typeText(w.keyTarget(), QStringLiteral(u"ཁྱེད་"));
+    for (const QString& preedit : {QStringLiteral(u"ཀ"), QStringLiteral(u"ཀཀ"), QStringLiteral(u"ཀཀཀ་")}) {
+        QInputMethodEvent composing(preedit, {});
+        QApplication::sendEvent(w.keyTarget(), &composing);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(QStringLiteral(u"ཁྱེད་ཀཀཀ་")); }, loadWaitMs));
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({bodd, skadd}));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral(u"ཀཀཀ་"));
+    QApplication::sendEvent(w.keyTarget(), &commit);
+    QVERIFY(w.listed({bodd, skadd, kakaka}));
+    QVERIFY(w.settled());
+    QVERIFY(w.save().endsWith(QStringLiteral(u"ཡིན།ཁྱེད་ཀཀཀ་\r\n").toUtf8()));
 }
 
 // The list's double-click, the menus' replace, ignore and add act on a typed

@@ -40,7 +40,8 @@ struct Typist : Pipeline {
     }
 
     // Nothing the page has to tell the program is waiting, and what it told
-    // has been handled.
+    // has been handled. Keys sent just before may not have reached the page:
+    // wait for their text first.
     [[nodiscard]] bool settled()
     {
         const bool idle = QTest::qWaitFor(
@@ -154,7 +155,18 @@ void WindowTypingTest::typingMarksAndUnmarks()
     // With the item off, typing marks nothing new.
     w.run(QStringLiteral("T1"));
     typeText(w.keyTarget(), kakaka + QStringLiteral(" "));
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().count(kakaka) == 2; }, loadWaitMs));
     QVERIFY(w.settled());
+    QVERIFY(w.listed({kakaka, bodd, skadd}));
+
+    // Nor, with it on, after Cancel red marks, until the next Check.
+    w.run(QStringLiteral("T1"));
+    w.command(QStringLiteral("R1"));
+    QVERIFY(w.focusPage());
+    typeText(w.keyTarget(), kakaka + QStringLiteral(" "));
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().count(kakaka) == 3; }, loadWaitMs));
+    QVERIFY(w.settled());
+    QVERIFY(w.typedMarks().isEmpty());
     QVERIFY(w.listed({kakaka, bodd, skadd}));
 }
 
@@ -164,6 +176,7 @@ void WindowTypingTest::theSyllableUnderTheCaretWaits()
     QVERIFY(w.start());
     QVERIFY(w.openAndCheck(true));
     typeText(w.keyTarget(), kakaka);
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(kakaka); }, loadWaitMs));
     QVERIFY(w.settled());
     QVERIFY(w.listed({bodd, skadd}));
     // Leaving it marks it.

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "checker/common_util.h"
@@ -179,6 +180,60 @@ CheckResult CheckTextInParts(std::u16string_view Text, const Checker& checker, c
     }
     result.WalkMilliseconds = TickDifference(start, TickCount());
     return result;
+}
+
+// A run of one line that a check as the writer types marks, as [Start, End)
+// offsets in code units: rejected by the model (no corrections), or found
+// by the context check (its corrections, likeliest first).
+struct LineFinding {
+    std::size_t Start = 0;
+    std::size_t End = 0;
+    std::vector<std::u16string> Corrections;
+
+    bool operator==(const LineFinding&) const = default;
+};
+
+// The runs of one line that CheckText would mark, in order, each judged with
+// the same neighbours as there: no context reaches across a line break.
+template <SyllableChecker Checker>
+std::vector<LineFinding> LineFindings(std::u16string_view Line, const Checker& checker,
+                                      const ContextPass* context = nullptr) {
+    struct Run {
+        std::size_t start, end;
+        bool afterTsheg, accepted;
+    };
+    std::vector<Run> runs;
+    std::size_t pos = 0;
+    while (pos < Line.size()) {
+        if (!IsRunUnit(Line[pos])) {
+            ++pos;
+            continue;
+        }
+        std::size_t end = pos;
+        while (end < Line.size() && IsRunUnit(Line[end])) ++end;
+        const bool afterTsheg = !runs.empty() && pos == runs.back().end + 1 && Line[pos - 1] == u'\u0F0B';
+        runs.push_back({pos, end, afterTsheg, static_cast<bool>(checker.checkfont(Line.substr(pos, end - pos)))});
+        pos = end;
+    }
+    const auto syllable = [&](const Run& run) {
+        return ContextSyllable{Line.substr(run.start, run.end - run.start), run.afterTsheg, run.accepted};
+    };
+    std::vector<LineFinding> found;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!runs[i].accepted) {
+            found.push_back({runs[i].start, runs[i].end, {}});
+            continue;
+        }
+        if (context == nullptr) continue;
+        std::array<ContextSyllable, 3> window{};
+        if (i > 0) window[0] = syllable(runs[i - 1]);
+        window[1] = syllable(runs[i]);
+        const bool last = i + 1 == runs.size();
+        if (!last) window[2] = syllable(runs[i + 1]);
+        ContextFinding finding = (*context)(std::span(window).first(last ? 2 : 3));
+        if (!finding.Corrections.empty()) found.push_back({runs[i].start, runs[i].end, std::move(finding.Corrections)});
+    }
+    return found;
 }
 
 // Body without the check's red marks: every font element whose color

@@ -163,6 +163,10 @@
         <source>语境检查</source>
         <translation>Check context</translation>
     </message>
+    <message>
+        <source>输入时检查</source>
+        <translation>Check as you type</translation>
+    </message>
 </context>
 <context>
     <name>quillem::Application</name>

@@ -45,6 +45,27 @@ struct CheckMark {
     QString after;
 };
 
+// How the numbered marks changed when the lines of one change were marked
+// again: the removed marks numbered from at on gave way to the added ones, by
+// their syllables; the marks after them are numbered on from there. Each
+// added mark has its context corrections, none for a rejected syllable.
+struct MarkSplice {
+    int at = 0;
+    int removed = 0;
+    QStringList added;
+    QList<QStringList> corrections;
+};
+
+// A run of a line to be marked, as [start, end) offsets into the line's
+// text: rejected by the model (no corrections), or a context check finding
+// with its corrections, which the page marks as such.
+struct LineRun {
+    int start = 0;
+    int end = 0;
+    QStringList corrections;
+};
+using LineRuns = QList<LineRun>;
+
 class HtmlView : public QObject {
     Q_OBJECT
 public:
@@ -130,6 +151,23 @@ public:
     // edit. Returns false when there is no such mark.
     virtual bool unmarkOne(int id) = 0;
 
+    // Check as you type, while the page holds numbered marks (after
+    // numberMarks, until the body is replaced): the text of each line the
+    // writer has changed since the last call (a line ends at a line break),
+    // then for each the runs the program marks, which the page marks in
+    // those lines only, keeping the marks of the check that are still
+    // rejected. A line changed in between is left for the next call; the
+    // syllable under the caret is marked once the caret has left it. The
+    // marks that markLines made or took away count as the check's for every
+    // call above, and goneMarks answers after it. A view without it marks
+    // nothing. Throw ViewError.
+    virtual QStringList changedLines() { return {}; }
+    virtual QList<MarkSplice> markLines(const QList<LineRuns>& rejected)
+    {
+        (void)rejected;
+        return {};
+    }
+
     // True once the user has changed the text of the page (typing, paste,
     // cut, delete, a drop, undo) since it was loaded or since clearEdited.
     // The program's own body writes do not count.
@@ -144,6 +182,8 @@ signals:
     void filesDropped(const QStringList& paths);
     // An edit of the page took a check mark away or brought one back.
     void marksChanged();
+    // The writer has changed lines and paused: time for changedLines.
+    void linesChanged();
 };
 
 }  // namespace quillem

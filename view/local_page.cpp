@@ -75,6 +75,10 @@ void LocalPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, co
         emit marksChanged();
         return;
     }
+    if (message == u"quillem:lines-changed") {
+        emit linesChanged();
+        return;
+    }
     QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
 }
 

@@ -22,6 +22,8 @@ public:
 signals:
     // The view's own script reports that a check mark came or went.
     void marksChanged();
+    // The view's own script reports changed lines after the writer's pause.
+    void linesChanged();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

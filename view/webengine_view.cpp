@@ -39,9 +39,9 @@ namespace quillem {
 
 namespace {
 
-// The page's scripts, in this order: the calls need the marks, and the rules
-// the calls.
-const char* const pageLibrary[] = {"marks.js", "calls.js"};
+// The page's scripts, in this order: the marks take in the typed marks, the
+// calls need the marks, and the rules the calls.
+const char* const pageLibrary[] = {"typed_marks.js", "marks.js", "calls.js"};
 const char* const pageRules[] = {"editing_rules.js", "line_blocks.js", "mark_rules.js"};
 
 QString pageScripts(std::span<const char* const> names)
@@ -102,6 +102,8 @@ WebEngineView::WebEngineView(QWidget* parent)
             emit marksChanged();
         },
         Qt::QueuedConnection);
+
+    connect(m_page, &LocalPage::linesChanged, this, &HtmlView::linesChanged, Qt::QueuedConnection);
 
     m_view->setPage(m_page);
     // The program builds the menu: on a red mark it offers corrections.
@@ -512,6 +514,32 @@ int WebEngineView::unmark(const QString& markText)
 bool WebEngineView::unmarkOne(int id)
 {
     return changeMarks(QLatin1StringView("unmarkOne"), {id}).toBool();
+}
+
+QStringList WebEngineView::changedLines()
+{
+    return call(QLatin1StringView("changedLines")).toStringList();
+}
+
+QList<MarkSplice> WebEngineView::markLines(const QList<LineRuns>& rejected)
+{
+    QJsonArray lines;
+    for (const LineRuns& runs : rejected) {
+        QJsonArray line;
+        for (const LineRun& run : runs)
+            line.append(QJsonArray{run.start, run.end, QJsonArray::fromStringList(run.corrections)});
+        lines.append(line);
+    }
+    QList<MarkSplice> splices;
+    for (const QVariant& value : changeMarks(QLatin1StringView("markLines"), QJsonArray{QJsonValue(lines)}).toList()) {
+        const QVariantMap splice = value.toMap();
+        QList<QStringList> corrections;
+        for (const QVariant& each : splice.value(QStringLiteral("corrections")).toList())
+            corrections.append(each.toStringList());
+        splices.append({splice.value(QStringLiteral("at")).toInt(), splice.value(QStringLiteral("removed")).toInt(),
+                        splice.value(QStringLiteral("added")).toStringList(), corrections});
+    }
+    return splices;
 }
 
 bool WebEngineView::edited()

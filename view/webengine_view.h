@@ -56,6 +56,8 @@ public:
     int replaceMarks(const QString& markText, const QString& text) override;
     int unmark(const QString& markText) override;
     bool unmarkOne(int id) override;
+    QStringList changedLines() override;
+    QList<MarkSplice> markLines(const QList<LineRuns>& rejected) override;
     bool edited() override;
     void clearEdited() override;
 

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace quillem {
 
 namespace {
@@ -22,6 +24,26 @@ QString toQString(std::u16string_view text)
 {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// An entry that knows the number of its mark. The number changes without a
+// word to the list's model: a mark made by typing moves the numbers of all
+// the marks after it, thousands on a large page, and the model would look up
+// the row of each item to report the change.
+class MarkEntry final : public QListWidgetItem {
+public:
+    MarkEntry(const QString& text, int id) : QListWidgetItem(text), m_id(id) {}
+    QVariant data(int role) const override { return role == Qt::UserRole ? QVariant(m_id) : QListWidgetItem::data(role); }
+    void setData(int role, const QVariant& value) override
+    {
+        if (role == Qt::UserRole)
+            m_id = value.toInt();
+        else
+            QListWidgetItem::setData(role, value);
+    }
+
+private:
+    int m_id;
+};
 
 }  // namespace
 
@@ -76,8 +98,7 @@ bool ErrorList::isContext(int id) const
 
 QListWidgetItem* ErrorList::newEntry(int id) const
 {
-    auto* item = new QListWidgetItem(m_checkErrors.value(id));
-    item->setData(Qt::UserRole, id);
+    auto* item = new MarkEntry(m_checkErrors.value(id), id);
     // In the colour of the context check's marks on the page.
     if (isContext(id))
         item->setForeground(QBrush(QColor(0x1f, 0x5f, 0xbf)));
@@ -117,9 +138,19 @@ void ErrorList::sync()
         const QList<int> gone = m_view.goneMarks();
         auto nextGone = gone.cbegin();
         int row = 0;
-        for (int id = 0; id < m_checkErrors.size(); ++id) {
+        const int marks = static_cast<int>(m_checkErrors.size());
+        for (int id = 0; id < marks; ++id) {
             while (nextGone != gone.cend() && *nextGone < id)
                 ++nextGone;
+            // A stretch of live marks that rows already list in order (the
+            // numbers of the rows rise) is passed over at once.
+            const int stretch = (nextGone == gone.cend() ? marks : *nextGone) - id;
+            if (stretch > 1 && row + stretch <= m_list.count() && entryId(m_list.item(row)) == id &&
+                entryId(m_list.item(row + stretch - 1)) == id + stretch - 1) {
+                row += stretch;
+                id += stretch - 1;
+                continue;
+            }
             const bool live = nextGone == gone.cend() || *nextGone != id;
             while (row < m_list.count() && entryId(m_list.item(row)) < id)
                 delete m_list.takeItem(row);
@@ -135,6 +166,50 @@ void ErrorList::sync()
             delete m_list.takeItem(row);
     } while (m_syncAgain);
     showCount();
+}
+
+void ErrorList::markChangedLines(const std::function<LineRuns(const QString& line)>& judge)
+{
+    if (!m_marksShown)
+        return;
+    const QStringList lines = m_view.changedLines();
+    if (lines.isEmpty())
+        return;
+    QList<LineRuns> rejected;
+    rejected.reserve(lines.size());
+    for (const QString& line : lines)
+        rejected << judge(line);
+    for (const MarkSplice& splice : m_view.markLines(rejected))
+        renumber(splice);
+    sync();
+}
+
+void ErrorList::renumber(const MarkSplice& splice)
+{
+    const int shift = static_cast<int>(splice.added.size()) - splice.removed;
+    const qsizetype removed = std::min<qsizetype>(splice.removed, m_checkErrors.size() - splice.at);
+    m_checkErrors.remove(splice.at, removed);
+    for (qsizetype i = 0; i < splice.added.size(); ++i)
+        m_checkErrors.insert(splice.at + i, splice.added[i]);
+    // The context corrections stay beside the syllables, by mark number.
+    if (m_contextShown) {
+        m_contextCorrections.resize(static_cast<std::size_t>(m_checkErrors.size() - splice.added.size() + removed));
+        const auto at = m_contextCorrections.begin() + splice.at;
+        m_contextCorrections.erase(at, at + removed);
+        for (qsizetype i = 0; i < splice.added.size(); ++i)
+            m_contextCorrections.insert(m_contextCorrections.begin() + splice.at + i, splice.corrections.value(i));
+    }
+    // The entries of the removed marks go; sync lists the added ones.
+    for (int row = m_list.count() - 1; row >= 0; --row) {
+        QListWidgetItem* item = m_list.item(row);
+        const int id = entryId(item);
+        if (id < splice.at)
+            break;
+        if (id < splice.at + splice.removed)
+            delete m_list.takeItem(row);
+        else if (shift != 0)
+            item->setData(Qt::UserRole, id + shift);
+    }
 }
 
 void ErrorList::replace(int id, const QString& text)

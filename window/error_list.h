@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "view/html_view.h"
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +23,6 @@ class QWidget;
 
 namespace quillem {
 
-class HtmlView;
 class Suggester;
 struct CheckMark;
 struct ContextMark;
@@ -57,6 +59,12 @@ public:
     // While the page holds the check's marks: the list and its count again
     // from the marks that hold their syllable. Throws ViewError.
     void sync();
+    // Check as you type: while the page holds marks, the lines the writer has
+    // changed are marked again from the runs that judge rejects in each (the
+    // one place where typing makes marks), and the list follows. Throws
+    // ViewError.
+    void markChangedLines(const std::function<LineRuns(const QString& line)>& judge);
+
     // Each changes the page's marks and keeps the list and the count in
     // step. Throw ViewError.
     void replace(int id, const QString& text);
@@ -87,6 +95,9 @@ private:
     QListWidgetItem* newEntry(int id) const;
     // Takes out the entries of a syllable, while the page holds no marks.
     void dropEntries(const QString& marked);
+    // The marks from splice.at on are numbered anew: the syllables by
+    // number and the entries' numbers follow.
+    void renumber(const MarkSplice& splice);
     void addIgnoreActions(QMenu& menu, const QString& marked, bool context);
     void showCount();
 

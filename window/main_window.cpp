@@ -78,6 +78,8 @@ bool ContextSetting()
     return QSettings(kSettingsName, kSettingsName).value(kContextKey, true).toBool();
 }
 
+const QString kAsYouTypeKey = QStringLiteral("check/asYouType");
+
 // Suggestions include the built-in list unless the model alone judges.
 std::unique_ptr<Suggester> MakeSuggester(bool modelOnly)
 {
@@ -223,6 +225,7 @@ void TfrmMain::FormCreate()
     // The whole syllable forest is built here, before the window is shown.
     Checker = std::make_unique<CommonUtil>();
     ui->N21->setChecked(ModelOnlySetting());
+    ui->T1->setChecked(QSettings(kSettingsName, kSettingsName).value(kAsYouTypeKey, true).toBool());
     Suggestions = MakeSuggester(ui->N21->isChecked());
     ui->N22->setChecked(ContextSetting());
     PersonalPath = DefaultPersonalDictionaryPath();
@@ -273,6 +276,14 @@ void TfrmMain::setupView(const HtmlViewFactory& makeView)
     page->setFocus();
     connect(WebBrowser1.get(), &HtmlView::documentComplete, this,
             guarded(&TfrmMain::WebBrowser1DocumentComplete));
+    // The writer paused after changing lines. Nothing to tell if the page
+    // cannot answer just now: the lines are asked again after the next edit.
+    connect(WebBrowser1.get(), &HtmlView::linesChanged, this, [this] {
+        try {
+            checkChangedLines();
+        } catch (const ViewError&) {
+        }
+    });
     connect(WebBrowser1.get(), &HtmlView::contextMenuRequested, this, &TfrmMain::WebBrowser1ContextPopup);
     connect(WebBrowser1.get(), &HtmlView::filesDropped, this, [this](const QStringList& paths) {
         OpenFile(paths.constFirst());
@@ -310,6 +321,7 @@ void TfrmMain::setupActions()
         {ui->P1, &TfrmMain::P1Click},
         {ui->N21, &TfrmMain::N21Click},
         {ui->N22, &TfrmMain::N22Click},
+        {ui->T1, &TfrmMain::T1Click},
     };
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this, guarded(handler));
@@ -619,22 +631,10 @@ void TfrmMain::C1Click()
     const std::uint32_t started = TickCount();
     const std::u16string text = StripTags(UnblockBody(WebBrowser1->bodyInnerHtml().toStdU16String()), false);
     readPersonal();
-    const bool modelOnly = ui->N21->isChecked();
-    const WithBuiltInList<CommonUtil> model{*Checker, modelOnly};
-    // The context check spares what the check itself accepts beside the
-    // model: the writer's words and, unless the model alone judges, names.
-    const ContextChecker::Skip skip = [this, modelOnly](std::u16string_view syllable) {
-        return Personal.Contains(syllable) || Ignored.contains(std::u16string(syllable)) ||
-               (!modelOnly && IsBuiltInAccepted(syllable));
-    };
-    const ContextPass context = [this, &skip](std::span<const ContextSyllable> window) {
-        return Context->Judge(window, 1, 5, skip);
-    };
+    const WithBuiltInList<CommonUtil> model{*Checker, ui->N21->isChecked()};
+    const ContextPass context = contextPass();
     const AcceptingChecker<WithBuiltInList<CommonUtil>> accepting{model, &Personal, &Ignored};
     const bool withContext = ui->N22->isChecked();
-    // Its tables take a moment to make: not before the first check needs them.
-    if (withContext && !Context)
-        Context = std::make_unique<ContextChecker>();
     // The context check weighs every syllable against its neighbours: a
     // large page shares it among the processors.
     const CheckResult result = withContext
@@ -649,6 +649,22 @@ void TfrmMain::C1Click()
                                                  tr("检测时间:%1 秒 %2 毫秒").toStdU16String())));
     m_panels[1]->setText(toQString(TotalTimeText(TickDifference(started, TickCount()),
                                                  tr("创建 HTML 和计算以及显示时间:%1 秒 %2 毫秒").toStdU16String())));
+}
+
+ContextPass TfrmMain::contextPass()
+{
+    // Its tables take a moment to make: not before the first check needs them.
+    if (ui->N22->isChecked() && !Context)
+        Context = std::make_unique<ContextChecker>();
+    // The context check spares what the check itself accepts beside the
+    // model: the writer's words and, unless the model alone judges, names.
+    ContextChecker::Skip skip = [this, modelOnly = ui->N21->isChecked()](std::u16string_view syllable) {
+        return Personal.Contains(syllable) || Ignored.contains(std::u16string(syllable)) ||
+               (!modelOnly && IsBuiltInAccepted(syllable));
+    };
+    return [this, skip = std::move(skip)](std::span<const ContextSyllable> window) {
+        return Context->Judge(window, 1, 5, skip);
+    };
 }
 
 void TfrmMain::ListBox1DblClick()
@@ -964,6 +980,34 @@ void TfrmMain::N22Click()
     // As with the model-only choice, marks on the page follow at once.
     if (m_errors->marksShown())
         C1Click();
+}
+
+void TfrmMain::T1Click()
+{
+    QSettings(kSettingsName, kSettingsName).setValue(kAsYouTypeKey, ui->T1->isChecked());
+}
+
+void TfrmMain::checkChangedLines()
+{
+    if (!ui->T1->isChecked() || !m_errors->marksShown() || WebBrowser1->isLoading())
+        return;
+    const WithBuiltInList<CommonUtil> model{*Checker, ui->N21->isChecked()};
+    const AcceptingChecker<WithBuiltInList<CommonUtil>> checker{model, &Personal, &Ignored};
+    // A changed line is judged whole, as the check judges it, so the
+    // neighbours of a changed syllable are weighed again too.
+    const std::optional<ContextPass> context =
+        ui->N22->isChecked() ? std::optional(contextPass()) : std::nullopt;
+    m_errors->markChangedLines([&](const QString& line) {
+        LineRuns runs;
+        const std::u16string text = line.toStdU16String();
+        for (const LineFinding& found : LineFindings(text, checker, context ? &*context : nullptr)) {
+            QStringList corrections;
+            for (const std::u16string& correction : found.Corrections)
+                corrections << QString::fromStdU16String(correction);
+            runs.append({static_cast<int>(found.Start), static_cast<int>(found.End), corrections});
+        }
+        return runs;
+    });
 }
 
 void TfrmMain::WebBrowser1DocumentComplete()

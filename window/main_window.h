@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "document/check_text.h"
 #include "document/personal_dictionary.h"
 
 class QFileDialog;
@@ -96,6 +97,10 @@ public:
     // "Check context" (Operations menu): the check reports too what the
     // context check finds; remembered in the settings.
     void N22Click();
+    // "Check as you type" (Operations menu): once the page is checked, the
+    // lines the writer changes are checked again after a pause; remembered
+    // in the settings.
+    void T1Click();
     // Right-clicks: on the page, a red mark offers corrections and the usual
     // editing commands stand elsewhere; on an error entry, the same
     // corrections and replace all. point is in the widget's coordinates.
@@ -166,6 +171,11 @@ private:
     // Before marks change: waits for the page, gives the framed mark its
     // look back and lets it go.
     void unframeForChange();
+    // Check as you type: marks the lines changed since the last time again.
+    void checkChangedLines();
+    // The context check as the check walk asks it, sparing what the check
+    // accepts beside the model; makes the context checker when first needed.
+    ContextPass contextPass();
 
     // The handler as a slot that ends a failure in the standard error box
     // instead of letting it leave through Qt's frames.

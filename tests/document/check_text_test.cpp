@@ -194,6 +194,51 @@ TEST(CheckText, InPartsAsInOneWalk) {
     }
 }
 
+// A line checked as it is typed: the same runs as the walk, by offsets.
+TEST(LineFindings, GivesTheOffsetsOfTheRejectedRunsInOrder) {
+    using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
+    const CountingChecker checker = Fake();
+    const auto runs = [&](std::u16string_view line) {
+        Runs found;
+        for (const quillem::LineFinding& finding : quillem::LineFindings(line, checker)) {
+            EXPECT_TRUE(finding.Corrections.empty());
+            found.emplace_back(finding.Start, finding.End);
+        }
+        return found;
+    };
+    EXPECT_EQ(runs(u""), Runs{});
+    EXPECT_EQ(runs(u"ཀ་ཁ།"), Runs{});
+    EXPECT_EQ(runs(u"ཀཀ"), (Runs{{0, 2}}));
+    // Runs at both ends, split by a tsheg, a space and Latin letters.
+    EXPECT_EQ(runs(u"ཀཀ་ཀ ab ཨཨ"), (Runs{{0, 2}, {8, 10}}));
+    EXPECT_EQ(runs(u"ཀཀ་ཀཀ"), (Runs{{0, 2}, {3, 5}}));
+    EXPECT_EQ(checker.Asked(u"ཀཀ"), 4);
+}
+
+// With the context check, a line typed again is judged as the whole check
+// judges it: the same windows, the same findings.
+TEST(LineFindings, AskTheContextCheckAsTheWalkDoes) {
+    const CountingChecker checker = Fake();
+    for (const std::u16string_view line : {u"ཀ་ཁ ཁ", u"ཀ་ཁ་ཀཀ་ཁ", u"ཁ", u"", u"ཀ་ཁ།ཀ་ཁ"}) {
+        SCOPED_TRACE(line.size());
+        FakeContext walkFake;
+        FakeContext lineFake;
+        const quillem::ContextPass walkContext = [&](std::span<const quillem::ContextSyllable> w) { return walkFake(w); };
+        const quillem::ContextPass lineContext = [&](std::span<const quillem::ContextSyllable> w) { return lineFake(w); };
+        const CheckResult walk = CheckText(line, checker, &walkContext);
+        const std::vector<quillem::LineFinding> found = quillem::LineFindings(line, checker, &lineContext);
+        EXPECT_EQ(lineFake.Asked, walkFake.Asked);
+        ASSERT_EQ(found.size(), walk.Errors.size());
+        std::size_t context = 0;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(line.substr(found[i].Start, found[i].End - found[i].Start), walk.Errors[i]);
+            const bool isContext = context < walk.Context.size() && walk.Context[context].Entry == i;
+            EXPECT_EQ(found[i].Corrections, isContext ? walk.Context[context++].Corrections
+                                                      : std::vector<std::u16string>{});
+        }
+    }
+}
+
 struct UnmarkCase {
     const char* name;
     std::u16string_view body;

@@ -5,7 +5,9 @@
 // Operations menu open), column (error column shown with entries), about,
 // check (TEXT opened through the Open command and checked, the error column
 // shown and its fourth entry double-clicked), mark (TEXT opened and checked,
-// and the menu of its second red syllable open).
+// and the menu of its second red syllable open), typing (TEXT opened and
+// checked, then a phrase with a misspelling typed at the end of its first
+// line, shown once the typed syllable is marked).
 #include "app/application.h"
 #include "view/webengine_view.h"
 #include "window/main_window.h"
@@ -54,9 +56,10 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     quillem::Application app(argc, argv);
     const QString scene = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const bool withText = scene == QLatin1String("check") || scene == QLatin1String("mark");
+    const bool withText =
+        scene == QLatin1String("check") || scene == QLatin1String("mark") || scene == QLatin1String("typing");
     if (argc != (withText ? 4 : 3)) {
-        std::fprintf(stderr, "usage: %s blank|typed|menu|column|about OUT.png\n       %s check|mark OUT.png TEXT\n",
+        std::fprintf(stderr, "usage: %s blank|typed|menu|column|about OUT.png\n       %s check|mark|typing OUT.png TEXT\n",
                      argv[0], argv[0]);
         return 2;
     }
@@ -117,6 +120,35 @@ int main(int argc, char** argv)
                 return;
             }
             auto* list = frm.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+            if (scene == QLatin1String("typing")) {
+                // A click gives the page the focus; then the caret goes to the
+                // end of the first line and the phrase is typed as key events;
+                // the picture once its misspelling is listed.
+                QWidget* page = view->widget()->focusProxy() ? view->widget()->focusProxy() : view->widget();
+                for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                    QMouseEvent click(type, QPointF(20, 20), page->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                      Qt::NoModifier);
+                    QApplication::sendEvent(page, &click);
+                }
+                const int before = list->count();
+                QTimer::singleShot(500, &frm, [&, page, list, before] {
+                    static_cast<quillem::WebEngineView*>(view)->runScript(QStringLiteral(
+                        "const br = document.body.querySelector('br');"
+                        "getSelection().collapse(br.parentNode, Array.prototype.indexOf.call(br.parentNode.childNodes, br));"
+                        "return true;"));
+                    typeText(page, QStringLiteral(u" ཁྱེད་རང་བོདད་ལ་"));
+                    auto* poll = new QTimer(&frm);
+                    QObject::connect(poll, &QTimer::timeout, &frm, [&, list, poll, before] {
+                        if (list->count() > before) {
+                            poll->stop();
+                            QTimer::singleShot(800, &frm, shoot);
+                        }
+                    });
+                    poll->start(50);
+                });
+                return;
+            }
             list->setCurrentRow(qMin(3, list->count() - 1));
             frm.ListBox1DblClick();
             QTimer::singleShot(1500, &frm, shoot);

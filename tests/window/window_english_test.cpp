@@ -90,6 +90,7 @@ void EnglishTest::captions_data()
     QTest::newRow("Remove red marks") << "R1" << "&Remove Red Marks...";
     QTest::newRow("Syllable model only") << "N21" << "Syllable model only";
     QTest::newRow("Check context") << "N22" << "Check context";
+    QTest::newRow("Check as you type") << "T1" << "Check as you type";
     QTest::newRow("Open tool button") << "ToolButton1" << "Open";
     QTest::newRow("status panel 0") << "StatusPanel0" << "Check time:";
     QTest::newRow("status panel 1") << "StatusPanel1" << "Ready";

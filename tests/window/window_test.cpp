@@ -328,7 +328,7 @@ void WindowTest::form_data()
     row("F1", "items", QStringLiteral("N1 N4 S1 N13 N8 Q1"));
     row("E1", "items", QStringLiteral("N18 N19 C2 N2 X1 N10 N11 N12 D1 N5 N6 N7"));
     row("V1", "items", QStringLiteral("N14"));
-    row("M1", "items", QStringLiteral("C1 N3 R1 N15 N16 N20 P1 N21 N22"));
+    row("M1", "items", QStringLiteral("C1 N3 R1 N15 N16 N20 P1 N21 N22 T1"));
     row("H1", "items", QStringLiteral("N9 N17"));
 
     // Shown shortcut, and the key that really runs the item.

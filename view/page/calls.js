@@ -30,9 +30,18 @@ window.__quillemCalls = (() => {
 
     // What a context menu or the list needs to know of a mark: its text and
     // the syllables around it in its phrase.
+    // mark is an element, or a range whose ends lie in text nodes.
     const around = (mark, backwards) => {
         let text = '';
-        for (let n = backwards ? mark.previousSibling : mark.nextSibling; n && text.length < 64;
+        let from = mark;
+        if (mark instanceof Range) {
+            const node = backwards ? mark.startContainer : mark.endContainer;
+            const offset = backwards ? mark.startOffset : mark.endOffset;
+            if (node.nodeType === Node.TEXT_NODE)
+                text = backwards ? node.data.slice(0, offset) : node.data.slice(offset);
+            from = node;
+        }
+        for (let n = backwards ? from.previousSibling : from.nextSibling; n && text.length < 64;
              n = backwards ? n.previousSibling : n.nextSibling) {
             if (n.nodeName === 'BR')
                 break;
@@ -43,15 +52,19 @@ window.__quillemCalls = (() => {
     };
     const describe = id => {
         const entry = marks().live(id);
-        return entry ? { id, text: entry.text, before: around(entry.element, true), after: around(entry.element, false) }
-                     : null;
+        const mark = entry && (entry.range || entry.element);
+        return entry ? { id, text: entry.text, before: around(mark, true), after: around(mark, false) } : null;
     };
 
     // The answer of a call that changes marks, with the numbers of the marks
     // gone after it: the list follows in the same call.
-    const withGoneMarks = answer => {
+    // Where only the entries that the call changed need a look (each edit of
+    // the writer has brought the others in step), current is true: on a
+    // large page a look at every mark takes the engine longer than the rest.
+    const withGoneMarks = (answer, current) => {
         const registry = marks();
-        registry.update();
+        if (!current)
+            registry.update();
         const gone = [];
         registry.entries.forEach((entry, id) => entry.live || gone.push(id));
         return { value: answer, gone };
@@ -67,6 +80,8 @@ window.__quillemCalls = (() => {
         setBodyInnerHtml: html => {
             if (!document.body)
                 throw new Error('The page has no body');
+            // Marks made while typing belong to the text that goes.
+            marks().typedMarks?.stop();
             document.body.innerHTML = html;
         },
         // The view's rules carry out the commands that need them (absent
@@ -113,6 +128,7 @@ window.__quillemCalls = (() => {
                 return;
             checkStyle(e, name);
             e.style[name] = value;
+            marks().typedMarks?.draw();
         },
         // The values come back in the order of the names.
         styleProperties: (id, names) => {
@@ -133,6 +149,7 @@ window.__quillemCalls = (() => {
                 checkStyle(e, name);
                 e.style[name] = value;
             }
+            marks().typedMarks?.draw();
         },
         releaseElement: id => {
             elements.delete(id);
@@ -141,8 +158,8 @@ window.__quillemCalls = (() => {
         markAt: (x, y) => {
             const hit = document.elementFromPoint(x, y);
             const font = hit && hit.closest('font');
-            const id = font ? marks().ids.get(font) : undefined;
-            return id === undefined ? null : describe(id);
+            const entry = (font && marks().ids.get(font)) || marks().typedMarks?.at(x, y);
+            return entry ? describe(entry.id) : null;
         },
         mark: describe,
         numberMarks: () => marks().number(),
@@ -150,15 +167,21 @@ window.__quillemCalls = (() => {
             const entry = marks().live(id);
             if (!entry)
                 return false;
-            elements.set(handle, entry.element);
+            // A typed mark is framed and scrolled to by its box in the overlay.
+            elements.set(handle, entry.element || marks().typedMarks.box(entry));
             return true;
         },
         goneMarks: () => withGoneMarks(null),
+        // Check as you type: the text of the lines changed since the last
+        // time asked, then for each the runs the program rejects in it, as
+        // [start, end] offsets; the answer gives how the list of marks changed.
+        changedLines: () => marks().typedMarks?.changedLines() ?? [],
+        markLines: rejected => withGoneMarks(marks().typedMarks?.markLines(rejected) ?? [], true),
         replaceMark: (id, text) => {
             const registry = marks();
             const entry = registry.live(id);
             if (entry)
-                registry.edit(entry.element, text);
+                registry.edit(entry.range || entry.element, text);
             return withGoneMarks(entry !== null);
         },
         replaceMarks: (markText, text) => withGoneMarks(marks().replaceAll(markText, text)),
@@ -167,17 +190,26 @@ window.__quillemCalls = (() => {
             registry.update();
             const targets = registry.entries.filter(entry => entry.live && entry.text === markText);
             for (const entry of targets) {
-                entry.element.replaceWith(...entry.element.childNodes);
+                if (entry.range)
+                    entry.hidden = true;
+                else
+                    entry.element.replaceWith(...entry.element.childNodes);
                 entry.live = false;
             }
+            registry.typedMarks?.draw();
             return withGoneMarks(targets.length);
         },
         unmarkOne: id => {
-            const entry = marks().live(id);
-            if (entry) {
+            const registry = marks();
+            const entry = registry.live(id);
+            if (entry?.range) {
+                entry.hidden = true;
+                registry.typedMarks?.draw();
+            } else if (entry) {
                 entry.element.replaceWith(...entry.element.childNodes);
-                entry.live = false;
             }
+            if (entry)
+                entry.live = false;
             return withGoneMarks(entry !== null);
         },
     };

@@ -3,10 +3,14 @@
 // while its element is in the page with that text and nothing else in it;
 // an edit that takes the syllable away or changes it leaves the element in
 // place, shown as plain text, so that Undo brings the syllable back into it.
+// Marks made while the writer types (typed_marks.js) are entries of the same
+// list, held by a live range of the text instead of an element; the entries
+// stay in text order, each id its place in the list.
 // Shared by the calls and by the page's own rules, in the application world:
 // the registry is made on first use and kept with the document.
 window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemMarks = (() => {
     const r = { entries: [], ids: new WeakMap(), groups: [] };
+    r.typedMarks = window.__quillemTypedMarks?.(r);
     const changedSheet = new CSSStyleSheet();
     // The context check's marks stand apart from the red ones; a mark whose
     // syllable an edit has changed looks like the text around it.
@@ -24,6 +28,10 @@ window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemM
         return nodes;
     };
     r.holds = entry => {
+        if (entry.hidden)
+            return false;
+        if (entry.range)
+            return entry.range.toString() === entry.text;
         const element = entry.element;
         if (!element.isConnected)
             return false;
@@ -41,9 +49,11 @@ window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemM
         for (const font of document.getElementsByTagName('font')) {
             if ((font.getAttribute('color') || '').toLowerCase() !== 'red')
                 continue;
-            r.ids.set(font, r.entries.length);
-            r.entries.push({ element: font, text: font.textContent, live: true });
+            const entry = { id: r.entries.length, element: font, text: font.textContent, live: true };
+            r.ids.set(font, entry);
+            r.entries.push(entry);
         }
+        r.typedMarks?.start();
         return r.entries.length;
     };
     // Brings each mark's state and look in step with the page; true when
@@ -55,9 +65,11 @@ window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemM
             if (live === entry.live)
                 continue;
             entry.live = live;
-            entry.element.toggleAttribute('data-quillem-changed', !live);
+            entry.element?.toggleAttribute('data-quillem-changed', !live);
             changed = true;
         }
+        if (changed)
+            r.typedMarks?.draw();
         return changed;
     };
     r.live = id => {
@@ -70,11 +82,14 @@ window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemM
     // puts the syllable back into it.
     // The program brings its list in step after its own replacements: the
     // page need not tell it.
+    // mark is the element of a mark, or the range of a typed one.
     r.edit = (mark, text) => {
+        const typed = mark instanceof Range;
         // Absent where the view's rules did not run; then nothing skips layout.
-        window.__quillemLayOutAround?.(mark, 0);
-        const range = document.createRange();
-        range.selectNodeContents(mark);
+        window.__quillemLayOutAround?.(typed ? mark.startContainer : mark, 0);
+        const range = typed ? mark.cloneRange() : document.createRange();
+        if (!typed)
+            range.selectNodeContents(mark);
         const selection = getSelection();
         selection.removeAllRanges();
         selection.addRange(range);
@@ -99,11 +114,18 @@ window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemM
             nodes.forEach(([node, before], i) => { node.data = applied ? (i ? '' : group.replacement) : before; });
         group.applied = applied;
     };
+    // A typed mark lies inside a text node that other steps of the history
+    // point into, so it cannot be written that way: each is an edit of its own.
     r.replaceAll = (text, replacement) => {
         r.update();
-        const targets = r.entries.filter(entry => entry.live && entry.text === text);
-        if (!targets.length)
-            return 0;
+        const all = r.entries.filter(entry => entry.live && entry.text === text);
+        for (const entry of all.filter(entry => entry.range))
+            r.edit(entry.range, replacement);
+        const targets = all.filter(entry => !entry.range);
+        if (!targets.length) {
+            r.update();
+            return all.length;
+        }
         const group = { mark: targets[0].element, text, replacement, applied: true,
                         writes: targets.slice(1).map(entry => texts(entry.element).map(n => [n, n.data])) };
         r.edit(group.mark, replacement);
@@ -111,7 +133,7 @@ window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemM
         group.seen = group.mark.textContent;
         r.groups.push(group);
         r.update();
-        return targets.length;
+        return all.length;
     };
     // After every change of the page's text: a replace all follows its edit
     // through Undo and Redo, and the marks' states are brought in step; the

@@ -1,0 +1,457 @@
+// Check as you type through the real window and engine: the lines the
+// writer changes are marked again after a pause, the list and the count
+// follow, and the writer's text and its Undo and Redo are exactly what they
+// are with the feature off.
+#include "app/application.h"
+#include "pipeline_window.h"
+
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QGuiApplication>
+#include <QSettings>
+
+using namespace quillem;
+using namespace quillem::test;
+
+namespace {
+
+// Two lines, one syllable misspelt in each.
+const QString text = QStringLiteral(u"ཁྱེད་བོདད་ཡིན།\nཁྱེད་སྐདད་ཡིན།\n");
+const QString bodd = QStringLiteral(u"བོདད");
+const QString skadd = QStringLiteral(u"སྐདད");
+const QString kakaka = QStringLiteral(u"ཀཀཀ");
+
+struct Typist : Pipeline {
+    QString source;
+
+    // Most cases watch the model's marks alone: the context check is on
+    // only where asked for.
+    [[nodiscard]] bool openAndCheck(bool asYouType, const QString& content = text, bool context = false)
+    {
+        if (action(QStringLiteral("T1"))->isChecked() != asYouType)
+            run(QStringLiteral("T1"));
+        if (action(QStringLiteral("N22"))->isChecked() != context)
+            run(QStringLiteral("N22"));
+        source = path(QStringLiteral("text.txt"));
+        if (!openNew(source, content.toUtf8()))
+            return false;
+        command(QStringLiteral("C1"));
+        run(QStringLiteral("N14"));
+        if (!focusPage())
+            return false;
+        QTest::keyClick(keyTarget(), Qt::Key_End, Qt::ControlModifier);
+        return true;
+    }
+
+    // Nothing the page has to tell the program is waiting, and what it told
+    // has been handled. Keys sent just before may not have reached the page:
+    // wait for their text first.
+    [[nodiscard]] bool settled()
+    {
+        const bool idle = QTest::qWaitFor(
+            [&] { return eval(QStringLiteral("String(window.__quillemMarks.typedMarks.idle())")) == u"true"; },
+            loadWaitMs);
+        QCoreApplication::processEvents();
+        return idle && eval(QStringLiteral("String(window.__quillemMarks.typedMarks.idle())")) == u"true";
+    }
+
+    QString innerText() { return eval(QStringLiteral("document.body.innerText")); }
+
+    // The syllables of the typed marks drawn on the page, in page order.
+    QStringList typedMarks()
+    {
+        return view
+            ->runScript(QStringLiteral("return window.__quillemMarks.entries.filter(e => e.range && e.live)"
+                                       ".map(e => e.text);"))
+            .toStringList();
+    }
+
+    // errors in text order, suspects of them the context check's.
+    [[nodiscard]] bool listed(const QStringList& errors, qsizetype suspects = 0)
+    {
+        const QString count =
+            action(QStringLiteral("N22"))->isChecked()
+                ? QStringLiteral("错字共有：%1个字，疑似：%2处").arg(errors.size() - suspects).arg(suspects)
+                : QStringLiteral("错字共有：%1个字").arg(errors.size());
+        if (QTest::qWaitFor([&] { return entries() == errors && panel(3) == count; }, loadWaitMs))
+            return true;
+        qWarning() << "listed" << entries() << "typed" << typedMarks() << "count" << panel(3);
+        return false;
+    }
+
+    QByteArray save()
+    {
+        command(QStringLiteral("S1"));
+        return readFile(source);
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(keyTarget(), key, modifiers);
+    }
+};
+
+QStringList settingsKeys()
+{
+    return {QStringLiteral("check/asYouType"), QStringLiteral("check/context")};
+}
+
+}  // namespace
+
+class WindowTypingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        for (const QString& key : settingsKeys())
+            QSettings(QStringLiteral("Quillem"), QStringLiteral("Quillem")).remove(key);
+    }
+    void cleanupTestCase() { initTestCase(); }
+
+    void theItem();
+    void typingMarksAndUnmarks();
+    void theSyllableUnderTheCaretWaits();
+    void typedMarksWorkAsTheChecks();
+    void contextFindingsAsYouType();
+    void compositionIsLeftAlone();
+    void sameTextAndHistoryWithAndWithout();
+    void fastTyping();
+    void largePageInBlocks();
+};
+
+// On by default, and remembered.
+void WindowTypingTest::theItem()
+{
+    {
+        Typist w;
+        QAction* item = w.action(QStringLiteral("T1"));
+        QVERIFY(item->isCheckable());
+        QVERIFY(item->isChecked());
+        QCOMPARE(item->text(), QStringLiteral("输入时检查"));
+        w.run(QStringLiteral("T1"));
+        QVERIFY(!item->isChecked());
+    }
+    QVERIFY(!Typist().action(QStringLiteral("T1"))->isChecked());
+    initTestCase();
+    QVERIFY(Typist().action(QStringLiteral("T1"))->isChecked());
+}
+
+void WindowTypingTest::typingMarksAndUnmarks()
+{
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true));
+    QVERIFY(w.listed({bodd, skadd}));
+
+    // A misspelt syllable ended by a tsheg, then one corrected: the list
+    // follows in text order.
+    typeText(w.keyTarget(), kakaka + QStringLiteral(u"་"));
+    QVERIFY(w.listed({bodd, skadd, kakaka}));
+    QCOMPARE(w.typedMarks(), QStringList{kakaka});
+    w.key(Qt::Key_Backspace);
+    w.key(Qt::Key_Backspace);
+    w.key(Qt::Key_Backspace);
+    typeText(w.keyTarget(), QStringLiteral(u"་"));
+    QVERIFY(w.listed({bodd, skadd}));
+    QVERIFY(w.typedMarks().isEmpty());
+
+    // A correction of the check's mark takes it away, and typing it again in
+    // the first line puts a mark before the others.
+    w.key(Qt::Key_Home, Qt::ControlModifier);
+    typeText(w.keyTarget(), kakaka + QStringLiteral(" "));
+    QVERIFY(w.listed({kakaka, bodd, skadd}));
+    QVERIFY(w.settled());
+    QVERIFY(w.save().startsWith(savedText(kakaka + QStringLiteral(u" ཁྱེད་བོདད་"))));
+
+    // With the item off, typing marks nothing new.
+    w.run(QStringLiteral("T1"));
+    typeText(w.keyTarget(), kakaka + QStringLiteral(" "));
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().count(kakaka) == 2; }, loadWaitMs));
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({kakaka, bodd, skadd}));
+
+    // Nor, with it on, after Cancel red marks, until the next Check.
+    w.run(QStringLiteral("T1"));
+    w.command(QStringLiteral("R1"));
+    QVERIFY(w.focusPage());
+    typeText(w.keyTarget(), kakaka + QStringLiteral(" "));
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().count(kakaka) == 3; }, loadWaitMs));
+    QVERIFY(w.settled());
+    QVERIFY(w.typedMarks().isEmpty());
+    QVERIFY(w.listed({kakaka, bodd, skadd}));
+}
+
+void WindowTypingTest::theSyllableUnderTheCaretWaits()
+{
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true));
+    typeText(w.keyTarget(), kakaka);
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(kakaka); }, loadWaitMs));
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({bodd, skadd}));
+    // Leaving it marks it.
+    w.key(Qt::Key_Left);
+    w.key(Qt::Key_Left);
+    QVERIFY(w.settled());
+    QCOMPARE(w.typedMarks(), QStringList{});
+    w.key(Qt::Key_Home);
+    QVERIFY(w.listed({bodd, skadd, kakaka}));
+}
+
+// While an input method composes, nothing is marked; once it commits, the
+// committed text is there once and marked.
+void WindowTypingTest::compositionIsLeftAlone()
+{
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true));
+    typeText(w.keyTarget(), QStringLiteral(u"ཁྱེད་"));
+    for (const QString& preedit : {QStringLiteral(u"ཀ"), QStringLiteral(u"ཀཀ"), QStringLiteral(u"ཀཀཀ་")}) {
+        QInputMethodEvent composing(preedit, {});
+        QApplication::sendEvent(w.keyTarget(), &composing);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(QStringLiteral(u"ཁྱེད་ཀཀཀ་")); }, loadWaitMs));
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({bodd, skadd}));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral(u"ཀཀཀ་"));
+    QApplication::sendEvent(w.keyTarget(), &commit);
+    QVERIFY(w.listed({bodd, skadd, kakaka}));
+    QVERIFY(w.settled());
+    QVERIFY(w.save().endsWith(QStringLiteral(u"ཡིན།ཁྱེད་ཀཀཀ་\r\n").toUtf8()));
+}
+
+// The list's double-click, the menus' replace, ignore and add act on a typed
+// mark; Undo takes a replace back.
+void WindowTypingTest::typedMarksWorkAsTheChecks()
+{
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true));
+    typeText(w.keyTarget(), kakaka + QStringLiteral(u"་") + bodd + QStringLiteral(u"་"));
+    QVERIFY(w.listed({bodd, skadd, kakaka, bodd}));
+    QVERIFY(w.settled());
+
+    // The jump frames the typed mark, drawn with its grey ground.
+    const QString drawn = QStringLiteral("Array.from(document.adoptedStyleSheets).map(s => Array.from(s.cssRules)"
+                                         ".map(r => r.cssText).join('')).join('')");
+    QVERIFY(!w.eval(drawn).contains(QStringLiteral("rgb(204, 204, 204)")));
+    w.list()->setCurrentRow(2);
+    w.frm->ListBox1DblClick();
+    QVERIFY(QTest::qWaitFor([&] { return w.eval(drawn).contains(QStringLiteral("rgb(204, 204, 204)")); }, loadWaitMs));
+
+    // Replace the typed mark, then Undo.
+    const QByteArray before = w.save();
+    w.frm->ReplaceMark(2, QStringLiteral(u"ཀ"));
+    QVERIFY(w.listed({bodd, skadd, bodd}));
+    QVERIFY(w.save().endsWith(QStringLiteral(u"ཀ་བོདད་\r\n").toUtf8()));
+    w.run(QStringLiteral("N18"));
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({bodd, skadd, kakaka, bodd}));
+    QCOMPARE(w.save(), before);
+
+    // Replace all takes the check's and the typed mark of a syllable.
+    w.frm->ReplaceAll(bodd, QStringLiteral(u"བོད"));
+    QVERIFY(w.listed({skadd, kakaka}));
+    QVERIFY(w.settled());
+    QCOMPARE(w.save(), savedText(QStringLiteral(u"ཁྱེད་བོད་ཡིན།\r\nཁྱེད་སྐདད་ཡིན།ཀཀཀ་བོད་\r\n")));
+
+    // Ignore all takes the typed mark away.
+    w.frm->IgnoreAll(kakaka);
+    QVERIFY(w.listed({skadd}));
+    QVERIFY(w.typedMarks().isEmpty());
+}
+
+// The same edits with the item on and off: after every step the saved file
+// is the same, typed marks or not.
+void WindowTypingTest::sameTextAndHistoryWithAndWithout()
+{
+    struct Step {
+        const char* name;
+        std::function<void(Typist&)> act;
+    };
+    const auto typing = [](const QString& typed) { return [typed](Typist& w) { typeText(w.keyTarget(), typed); }; };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [key, modifiers](Typist& w) { w.key(key, modifiers); };
+    };
+    const std::vector<Step> steps{
+        {"type a misspelling", typing(kakaka + QStringLiteral(u"་ཁྱེད་"))},
+        {"type another", typing(bodd)},
+        {"line break", press(Qt::Key_Return)},
+        {"type a third", typing(skadd + QStringLiteral(u"་ཡིན།"))},
+        {"select back", [](Typist& w) { for (int i = 0; i < 8; ++i) w.key(Qt::Key_Left, Qt::ShiftModifier); }},
+        {"cut", press(Qt::Key_X, Qt::ControlModifier)},
+        {"paste", press(Qt::Key_V, Qt::ControlModifier)},
+        {"paste again", press(Qt::Key_V, Qt::ControlModifier)},
+        {"replace from the menu", [](Typist& w) { w.frm->ReplaceMark(0, QStringLiteral(u"བོད")); }},
+        {"type in the middle", [](Typist& w) {
+             for (int i = 0; i < 6; ++i) w.key(Qt::Key_Left);
+             typeText(w.keyTarget(), QStringLiteral(u"གགག་"));
+         }},
+        {"undo", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"undo the replace", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"undo a paste", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"redo", press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier)},
+        {"undo again", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"undo the other paste", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"undo the cut", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"undo from the menu", [](Typist& w) { w.run(QStringLiteral("N18")); }},
+        {"undo more", press(Qt::Key_Z, Qt::ControlModifier)},
+        {"redo twice", [](Typist& w) {
+             w.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+             w.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+         }},
+        {"type at the end", typing(QStringLiteral(u"ཞཞཞ་"))},
+    };
+    QList<QByteArray> saved[2];
+    int mostTyped = 0;
+    for (const bool asYouType : {false, true}) {
+        Typist w;
+        QVERIFY(w.start());
+        QVERIFY(w.openAndCheck(asYouType));
+        QGuiApplication::clipboard()->clear();
+        for (const Step& step : steps) {
+            const QString before = w.innerText();
+            step.act(w);
+            // Each step changes the text but for the selection.
+            if (std::string_view(step.name) != "select back")
+                (void)QTest::qWaitFor([&] { return w.innerText() != before; }, 3000);
+            QVERIFY2(w.settled(), step.name);
+            saved[asYouType] << w.save();
+            if (asYouType)
+                mostTyped = std::max(mostTyped, static_cast<int>(w.typedMarks().size()));
+        }
+    }
+    for (qsizetype i = 0; i < saved[0].size(); ++i)
+        QVERIFY2(saved[0][i] == saved[1][i], qPrintable(QStringLiteral("after %1: off [%2] on [%3]")
+                                                            .arg(QString::fromLatin1(steps[i].name),
+                                                                 QString::fromUtf8(saved[0][i]).replace(u'\r', u'|').replace(u'\n', u'|'),
+                                                                 QString::fromUtf8(saved[1][i]).replace(u'\r', u'|').replace(u'\n', u'|'))));
+    // Typed marks stood in the text that the steps changed.
+    QVERIFY(mostTyped >= 2);
+}
+
+// A few hundred characters as key events without a pause: all of them
+// arrive in order, and once typing stops the list is what Check gives.
+void WindowTypingTest::fastTyping()
+{
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true));
+    const QString syllables[] = {QStringLiteral(u"བཀྲ"), QStringLiteral(u"ཤིས"), kakaka, QStringLiteral(u"བདེ"),
+                                 bodd, QStringLiteral(u"ལེགས"), QStringLiteral(u"གགག"), skadd};
+    QString typed;
+    for (int i = 0; typed.size() < 300; ++i)
+        typed += syllables[(i * 5) % 8] + (i % 7 == 6 ? QStringLiteral(u"། ") : QStringLiteral(u"་"));
+    typeText(w.keyTarget(), typed);
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().endsWith(typed + QStringLiteral("\n")); }, loadWaitMs));
+    QVERIFY(w.settled());
+    QVERIFY(w.settled());
+    const QStringList marked = w.entries();
+    // Typed at the end of the last line, before its line break.
+    const QString lines = QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QCOMPARE(w.save(), savedText(lines.chopped(2) + typed + QStringLiteral("\r\n")));
+    w.command(QStringLiteral("C1"));
+    QCOMPARE(marked, w.entries());
+    QVERIFY(marked.size() > 10);
+}
+
+// A page held in blocks: a syllable typed in a block in the middle is
+// listed between the marks before and after it, and the rest stay.
+void WindowTypingTest::largePageInBlocks()
+{
+    QString content;
+    QStringList errors;
+    for (int i = 0; i < 600; ++i) {
+        content += QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས། ཐུགས་རྗེ་ཆེ། ཁྱེད་རང་སྐུ་གཟུགས་བདེ་པོ་ཡིན་པས།");
+        if (i % 40 == 7) {
+            content += QStringLiteral(u" ཁྱེད་") + bodd + QStringLiteral(u"་ཡིན།");
+            errors << bodd;
+        }
+        content += QStringLiteral("\n");
+    }
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true, content));
+    QVERIFY(w.eval(QStringLiteral("String(document.querySelectorAll('div[data-quillem-lines]').length)")).toInt() > 30);
+    QVERIFY(w.listed(errors));
+    // After the eighth mark, on line 287.
+    w.view->scrollIntoView(*w.view->fontElement(7));
+    w.view->runScript(QStringLiteral("const f = document.getElementsByTagName('font')[7];"
+                                     "getSelection().collapse(f.nextSibling, 0); return true;"));
+    typeText(w.keyTarget(), QStringLiteral(u"་ཀཀཀ་"));
+    QStringList typed = errors;
+    typed.insert(8, kakaka);
+    QVERIFY(w.listed(typed));
+    // The engine may put the typed text into the mark's element, which then
+    // no longer holds its syllable: a typed mark stands for it.
+    QVERIFY(w.typedMarks().contains(kakaka));
+    QCOMPARE(w.eval(QStringLiteral("String(document.getElementsByTagName('font').length)")), QStringLiteral("15"));
+    QVERIFY(w.settled());
+    QString lines = content;
+    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    // The text holds the typed syllable right after the eighth misspelling.
+    qsizetype eighth = -1;
+    for (int i = 0; i < 8; ++i)
+        eighth = lines.indexOf(bodd, eighth + 1);
+    lines.insert(eighth + bodd.size(), QStringLiteral(u"་ཀཀཀ་"));
+    QCOMPARE(w.save(), savedText(lines));
+}
+
+// With the context check on, a changed line is weighed again in context: a
+// new slip for another syllable is marked as the check marks it, listed
+// among the others and corrected from its own menu; the check's finding in
+// an edited line stays while it is still a slip, and Ignore takes one.
+void WindowTypingTest::contextFindingsAsYouType()
+{
+    const QString tu = QStringLiteral(u"ཏུ");
+    const QString du = QStringLiteral(u"དུ");
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true, QStringLiteral(u"ཁྱེད་བོདད་ཡིན།\nརྒྱ་གར་སྐད་ཏུ།\n"), true));
+    QVERIFY(w.listed({bodd, tu}, 1));
+
+    w.key(Qt::Key_Return);
+    typeText(w.keyTarget(), QStringLiteral(u"བོད་སྐད་ཏུ་བཤད།"));
+    QVERIFY(w.listed({bodd, tu, tu}, 2));
+    QVERIFY(w.settled());
+    QCOMPARE(w.typedMarks(), QStringList{tu});
+    // Told apart in the list as on the page.
+    QCOMPARE(w.list()->item(2)->foreground().color(), w.list()->item(1)->foreground().color());
+    QVERIFY(w.list()->item(2)->foreground().color() != w.list()->item(0)->foreground().color());
+
+    // An edit elsewhere in the check's line keeps its finding.
+    w.key(Qt::Key_Up);
+    w.key(Qt::Key_Home);
+    typeText(w.keyTarget(), QStringLiteral(u"ཁྱེད་"));
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(QStringLiteral(u"ཁྱེད་རྒྱ")); }, loadWaitMs));
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({bodd, tu, tu}, 2));
+
+    // The typed finding is corrected from its menu's first choice; Undo
+    // brings the slip and its mark back.
+    w.frm->ReplaceMark(2, du);
+    QVERIFY(w.listed({bodd, tu}, 1));
+    QVERIFY(w.save().contains(QStringLiteral(u"\r\nབོད་སྐད་དུ་བཤད།").toUtf8()));
+    w.run(QStringLiteral("N18"));
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({bodd, tu, tu}, 2));
+
+    // Ignore takes that occurrence only.
+    w.frm->IgnoreMark(2);
+    QVERIFY(w.listed({bodd, tu}, 1));
+    QVERIFY(w.settled());
+    QVERIFY(w.save().contains(QStringLiteral(u"\r\nཁྱེད་རྒྱ་གར་སྐད་ཏུ།\r\nབོད་སྐད་ཏུ་བཤད།").toUtf8()));
+}
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    WindowTypingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_typing_test.moc"

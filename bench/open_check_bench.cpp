@@ -56,6 +56,8 @@ int main(int argc, char** argv)
     const auto megabytes = static_cast<int>(QFileInfo(text).size() / 1'000'000);
     const std::chrono::seconds patience(120 + 20 * megabytes);
     const int patienceMs = static_cast<int>(std::chrono::milliseconds(patience).count());
+    // The pause between the page laid out and Check.
+    constexpr int readingMs = 1000;
 
     quillem::WebEngineView* view = nullptr;
     quillem::TfrmMain frm([&view, patience](QWidget* parent) -> std::unique_ptr<quillem::HtmlView> {
@@ -112,6 +114,13 @@ int main(int argc, char** argv)
         // Reading a layout figure makes the engine lay the whole page out.
         view->runScript(QStringLiteral("return document.body.offsetHeight;"));
         const qint64 laidOut = sinceOk.elapsed();
+
+        // A writer looks at the page before checking it: the engine's own
+        // work on the page just opened (painting, its caches) is done by
+        // then and does not compete with the check for the processors.
+        QEventLoop reading;
+        QTimer::singleShot(readingMs, &reading, &QEventLoop::quit);
+        reading.exec();
 
         QElapsedTimer check;
         check.start();

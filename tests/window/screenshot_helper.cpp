@@ -6,8 +6,8 @@
 // check (TEXT opened through the Open command and checked, the error column
 // shown and its fourth entry double-clicked), mark (TEXT opened and checked,
 // and the menu of its second red syllable open), typing (TEXT opened and
-// checked, then a phrase with a misspelling typed at the end of its first
-// line, shown once the typed syllable is marked).
+// checked, then a phrase with a misspelling and a slip for another
+// syllable typed at the end of its first line, shown once both are marked).
 #include "app/application.h"
 #include "view/webengine_view.h"
 #include "window/main_window.h"
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
             if (scene == QLatin1String("typing")) {
                 // A click gives the page the focus; then the caret goes to the
                 // end of the first line and the phrase is typed as key events;
-                // the picture once its misspelling is listed.
+                // the picture once its misspelling and its slip are listed.
                 QWidget* page = view->widget()->focusProxy() ? view->widget()->focusProxy() : view->widget();
                 for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
                     QMouseEvent click(type, QPointF(20, 20), page->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
@@ -137,10 +137,10 @@ int main(int argc, char** argv)
                         "const br = document.body.querySelector('br');"
                         "getSelection().collapse(br.parentNode, Array.prototype.indexOf.call(br.parentNode.childNodes, br));"
                         "return true;"));
-                    typeText(page, QStringLiteral(u" ཁྱེད་རང་བོདད་ལ་"));
+                    typeText(page, QStringLiteral(u" ཁྱེད་རང་བོདད་ལ་བོད་སྐད་ཏུ་བཤད་"));
                     auto* poll = new QTimer(&frm);
                     QObject::connect(poll, &QTimer::timeout, &frm, [&, list, poll, before] {
-                        if (list->count() > before) {
+                        if (list->count() > before + 1) {
                             poll->stop();
                             QTimer::singleShot(800, &frm, shoot);
                         }

@@ -80,6 +80,15 @@ bool ContextSetting()
 
 const QString kAsYouTypeKey = QStringLiteral("check/asYouType");
 
+// A context check's window as a place: the syllable with the neighbours
+// joined to it by one tsheg, which are all the judge weighs it by.
+std::array<std::u16string, 3> PlaceOf(std::span<const ContextSyllable> window)
+{
+    const bool after = window.size() > 2 && window[2].AfterTsheg;
+    return {std::u16string(window[1].AfterTsheg ? window[0].Text : std::u16string_view()), std::u16string(window[1].Text),
+            std::u16string(after ? window[2].Text : std::u16string_view())};
+}
+
 // Suggestions include the built-in list unless the model alone judges.
 std::unique_ptr<Suggester> MakeSuggester(bool modelOnly)
 {
@@ -663,6 +672,8 @@ ContextPass TfrmMain::contextPass()
                (!modelOnly && IsBuiltInAccepted(syllable));
     };
     return [this, skip = std::move(skip)](std::span<const ContextSyllable> window) {
+        if (!IgnoredPlaces.empty() && IgnoredPlaces.contains(PlaceOf(window)))
+            return ContextFinding{};
         return Context->Judge(window, 1, 5, skip);
     };
 }
@@ -929,6 +940,10 @@ void TfrmMain::IgnoreAll(const QString& marked)
 void TfrmMain::IgnoreMark(int id)
 {
     unframeForChange();
+    if (m_errors->isContext(id))
+        if (const std::optional<CheckMark> mark = WebBrowser1->mark(id))
+            IgnoredPlaces.insert({mark->before.toStdU16String(), mark->text.toStdU16String(),
+                                  mark->after.toStdU16String()});
     m_errors->ignoreOne(id);
 }
 

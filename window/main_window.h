@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -62,6 +63,10 @@ public:
     PersonalDictionary Personal;
     std::filesystem::path PersonalPath;
     std::unordered_set<std::u16string> Ignored;
+    // Context findings ignored one at a time, for this run: each syllable
+    // with the neighbours the judge weighed it by, so that the place stays
+    // quiet when its line is checked again.
+    std::set<std::array<std::u16string, 3>> IgnoredPlaces;
     // Font name and size written into the page header.
     QFont ViewFont;
 

@@ -403,7 +403,8 @@ void WindowTypingTest::largePageInBlocks()
 // With the context check on, a changed line is weighed again in context: a
 // new slip for another syllable is marked as the check marks it, listed
 // among the others and corrected from its own menu; the check's finding in
-// an edited line stays while it is still a slip, and Ignore takes one.
+// an edited line stays while it is still a slip, and Ignore takes one for
+// the run.
 void WindowTypingTest::contextFindingsAsYouType()
 {
     const QString tu = QStringLiteral(u"ཏུ");
@@ -439,11 +440,19 @@ void WindowTypingTest::contextFindingsAsYouType()
     QVERIFY(w.settled());
     QVERIFY(w.listed({bodd, tu, tu}, 2));
 
-    // Ignore takes that occurrence only.
+    // Ignore takes that occurrence only, and it stays quiet when its line
+    // is changed and checked again, and at the next Check.
     w.frm->IgnoreMark(2);
     QVERIFY(w.listed({bodd, tu}, 1));
     QVERIFY(w.settled());
     QVERIFY(w.save().contains(QStringLiteral(u"\r\nཁྱེད་རྒྱ་གར་སྐད་ཏུ།\r\nབོད་སྐད་ཏུ་བཤད།").toUtf8()));
+    w.key(Qt::Key_End, Qt::ControlModifier);
+    typeText(w.keyTarget(), QStringLiteral(u"ཁྱེད་"));
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(QStringLiteral(u"བཤད།ཁྱེད་")); }, loadWaitMs));
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({bodd, tu}, 1));
+    w.command(QStringLiteral("C1"));
+    QVERIFY(w.listed({bodd, tu}, 1));
 }
 
 int main(int argc, char** argv)

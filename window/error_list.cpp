@@ -193,7 +193,6 @@ void ErrorList::renumber(const MarkSplice& splice)
         m_checkErrors.insert(splice.at + i, splice.added[i]);
     // The context corrections stay beside the syllables, by mark number.
     if (m_contextShown) {
-        m_contextCorrections.resize(static_cast<std::size_t>(m_checkErrors.size() - splice.added.size() + removed));
         const auto at = m_contextCorrections.begin() + splice.at;
         m_contextCorrections.erase(at, at + removed);
         for (qsizetype i = 0; i < splice.added.size(); ++i)

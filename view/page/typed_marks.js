@@ -315,14 +315,19 @@ window.__quillemTypedMarks = r => {
             sheet.replaceSync(drawn = css);
     };
 
+    // No typed mark, and nothing waiting to be told.
+    const reset = () => {
+        for (const entry of typed)
+            forget(entry);
+        dirty.clear();
+        pending = [];
+        held = null;
+        draw();
+    };
+
     return {
         start: () => {
-            for (const entry of typed)
-                forget(entry);
-            dirty.clear();
-            pending = [];
-            held = null;
-            draw();
+            reset();
             if (tracking)
                 return;
             tracking = true;
@@ -342,12 +347,7 @@ window.__quillemTypedMarks = r => {
             for (const [name, listener] of listeners)
                 document.removeEventListener(name, listener, true);
             removeEventListener('resize', draw);
-            for (const entry of typed)
-                forget(entry);
-            dirty.clear();
-            pending = [];
-            held = null;
-            draw();
+            reset();
         },
         changedLines: () => {
             const lines = new Map();

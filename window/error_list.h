@@ -60,7 +60,7 @@ public:
     // from the marks that hold their syllable. Throws ViewError.
     void sync();
     // Check as you type: while the page holds marks, the lines the writer has
-    // changed are marked again from the runs that judge rejects in each (the
+    // changed are marked again from the runs that judge marks in each (the
     // one place where typing makes marks), and the list follows. Throws
     // ViewError.
     void markChangedLines(const std::function<LineRuns(const QString& line)>& judge);

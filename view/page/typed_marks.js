@@ -1,6 +1,7 @@
 // Check as you type, once the page has been checked: the lines the writer
 // changes are told to the program after a pause, which answers with the runs
-// it rejects in each, and those become marks of the registry (marks.js).
+// it marks in each (rejected, or found by the context check with its
+// corrections), and those become marks of the registry (marks.js).
 // A typed mark is a live range of the text, drawn as a background layer of
 // a pseudo-element of the root, from a style sheet: no node of the document
 // is added or changed. The engine's undo steps point at text nodes and
@@ -194,8 +195,8 @@ window.__quillemTypedMarks = r => {
     };
 
     // The one place where marks are made by typing: the line's entries
-    // again, from the runs the program rejects in it. A mark of the check
-    // that is still a rejected run stays the same entry; the others are
+    // again, from the runs the program marks in it. A mark of the check
+    // that is still a marked run stays the same entry; the others are
     // hidden until their line is checked again.
     const markLine = (line, runs) => {
         const texts = textsOf(line);

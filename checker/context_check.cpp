@@ -82,19 +82,47 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
     for (std::size_t c = 0; c < ContextData::kClasses; ++c)
         for (std::size_t k = 0; k < ContextData::kCorpora; ++k)
             if (FData.Corpora[k].ClassStarts[c + 1] > FData.Corpora[k].ClassStarts[c] && FClassRow[c] == 0) FClassRow[c] = static_cast<std::uint32_t>(rows++);
+    FClassQ.assign(rows * size, Places{});
     for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
         const ContextData::Corpus& corpus = FData.Corpora[k];
-        FClassQ[k].assign(rows * size, 0);
         for (std::size_t c = 0; c < ContextData::kClasses; ++c) {
             const std::size_t row = FClassRow[c];
             if (row == 0 && c != 0) continue;
             const double prior = FWeights.ClassPrior * (corpus.ClassStarts[c + 1] - corpus.ClassStarts[c] + 1);
-            float* q = FClassQ[k].data() + row * size;
+            Places* q = FClassQ.data() + row * size;
             for (std::size_t i = 0; i < size; ++i)
-                q[i] = static_cast<float>(prior * Unigram(k, static_cast<std::uint32_t>(i)) / (FClassTotals[k][c] + prior));
+                q[i][k] = static_cast<float>(prior * Unigram(k, static_cast<std::uint32_t>(i)) / (FClassTotals[k][c] + prior));
             for (std::uint32_t j = corpus.ClassStarts[c]; j < corpus.ClassStarts[c + 1]; ++j)
-                q[corpus.ClassSeconds[j]] = static_cast<float>((corpus.ClassCounts[j] + prior * Unigram(k, corpus.ClassSeconds[j])) / (FClassTotals[k][c] + prior));
+                q[corpus.ClassSeconds[j]][k] = static_cast<float>((corpus.ClassCounts[j] + prior * Unigram(k, corpus.ClassSeconds[j])) / (FClassTotals[k][c] + prior));
         }
+    }
+    // Both corpora's pairs in one table, so that one search finds a pair's
+    // count in each; and each syllable's back-off weights beside each other.
+    FPairStarts.assign(1, 0);
+    FFollowers.reserve(FData.Corpora[0].PairSeconds.size() + FData.Corpora[1].PairSeconds.size());
+    FBackoff.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        std::array<std::uint32_t, ContextData::kCorpora> at{}, end{};
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+            const ContextData::Corpus& corpus = FData.Corpora[k];
+            at[k] = corpus.PairStarts[i];
+            end[k] = corpus.PairStarts[i + 1];
+            FBackoff[i].Prior[k] = FWeights.PairPrior * (end[k] - at[k] + 1);
+            FBackoff[i].Total[k] = corpus.Counts[i] + FBackoff[i].Prior[k];
+        }
+        for (;;) {
+            std::uint32_t next = 0x10000;
+            for (std::size_t k = 0; k < ContextData::kCorpora; ++k)
+                if (at[k] < end[k]) next = std::min<std::uint32_t>(next, FData.Corpora[k].PairSeconds[at[k]]);
+            if (next == 0x10000) break;
+            Places n{};
+            for (std::size_t k = 0; k < ContextData::kCorpora; ++k)
+                if (at[k] < end[k] && FData.Corpora[k].PairSeconds[at[k]] == next)
+                    n[k] = kPairCounts.Counts[FData.Corpora[k].PairCodes[at[k]++]];
+            FFollowers.push_back(static_cast<std::uint16_t>(next));
+            FFollowerCounts.push_back(n);
+        }
+        FPairStarts.push_back(static_cast<std::uint32_t>(FFollowers.size()));
     }
     // Per syllable, each corpus's weight for what follows it: its share
     // times how common the syllable is in it; and how far that tilts the
@@ -247,6 +275,12 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
         for (std::size_t j = 0; j < keyed.size(); ++j) FCandidates[begin + j] = keyed[j].second;
         FCandidateStarts.push_back(static_cast<std::uint32_t>(FCandidates.size()));
     }
+    // The ways each syllable splits into two counted ones, found once.
+    FSplitStarts.push_back(0);
+    for (std::size_t i = 0; i < size; ++i) {
+        for (const auto& split : TwoCounted(FData.Syllable(i))) FSplits.push_back(split);
+        FSplitStarts.push_back(static_cast<std::uint32_t>(FSplits.size()));
+    }
 }
 
 double ContextChecker::Agreement(std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept {
@@ -298,53 +332,65 @@ ContextChecker::Places ContextChecker::Place(std::uint32_t before, std::size_t b
     // Big enough for a long text's pairs, so kept on the heap; small enough
     // (2 MB) to stay in the processor's cache, which matters more.
     constexpr unsigned kBits = 17;
+    struct Slot {
+        std::uint64_t Key = 0;
+        Places Value{};
+    };
     struct Known {
         const ContextChecker* Owner = nullptr;
-        std::vector<std::uint64_t> Keys;
-        std::vector<Places> Values;
+        std::vector<Slot> Slots;  // a key beside its value: one look at memory
     };
     thread_local Known known;
     if (known.Owner != this) {
         known.Owner = this;
-        known.Keys.assign(std::size_t{1} << kBits, 0);
-        known.Values.assign(std::size_t{1} << kBits, Places{});
+        known.Slots.assign(std::size_t{1} << kBits, Slot{});
     }
     if (s == kUnknown) return Estimate(before, beforeClass, s);
     const std::uint64_t key = (std::uint64_t{before != kUnknown ? before : 0x10000u + static_cast<std::uint32_t>(beforeClass)} << 20 | s) + 1;
-    const std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> (64 - kBits);
-    if (known.Keys[slot] != key) {
-        known.Keys[slot] = key;
-        known.Values[slot] = Estimate(before, beforeClass, s);
+    Slot& slot = known.Slots[(key * 0x9E3779B97F4A7C15u) >> (64 - kBits)];
+    if (slot.Key != key) {
+        slot.Key = key;
+        slot.Value = Estimate(before, beforeClass, s);
     }
-    return known.Values[slot];
+    return slot.Value;
 }
 
 // P(s | before) in each corpus: the pair, backed off to how s follows
 // syllables of before's ending, backed off to s's own count.
 ContextChecker::Places ContextChecker::Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
     Places p{};
-    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
-        const ContextData::Corpus& corpus = FData.Corpora[k];
-        const double single = s == kUnknown ? FWeights.Floor / FCorpusTotal[k] : Unigram(k, s);
-        double q = single;
-        if (beforeClass < ContextData::kClasses && s == kUnknown) {
-            const double prior = FWeights.ClassPrior * (corpus.ClassStarts[beforeClass + 1] - corpus.ClassStarts[beforeClass] + 1);
-            q = prior * single / (FClassTotals[k][beforeClass] + prior);
-        } else if (beforeClass < ContextData::kClasses) {
-            q = FClassQ[k][FClassRow[beforeClass] * FData.Size() + s];
+    if (s == kUnknown) {
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+            const ContextData::Corpus& corpus = FData.Corpora[k];
+            double q = FWeights.Floor / FCorpusTotal[k];
+            if (beforeClass < ContextData::kClasses) {
+                const double prior = FWeights.ClassPrior * (corpus.ClassStarts[beforeClass + 1] - corpus.ClassStarts[beforeClass] + 1);
+                q = prior * q / (FClassTotals[k][beforeClass] + prior);
+            }
+            // Never counted: after a known syllable only its pseudo-count.
+            if (before != kUnknown) q = FBackoff[before].Prior[k] * q / FBackoff[before].Total[k];
+            p[k] = static_cast<float>(q);
         }
-        if (before != kUnknown) {
-            const auto first = corpus.PairSeconds.begin() + corpus.PairStarts[before];
-            const auto last = corpus.PairSeconds.begin() + corpus.PairStarts[before + 1];
-            const auto at = std::lower_bound(first, last, s);
-            const double n = s != kUnknown && at != last && *at == s ? kPairCounts.Counts[corpus.PairCodes[static_cast<std::size_t>(at - corpus.PairSeconds.begin())]] : 0.0;
-            // Witten-Bell: a syllable followed by many others leaves more to
-            // the ones not counted with it.
-            const double prior = FWeights.PairPrior * (last - first + 1);
-            q = (n + prior * q) / (corpus.Counts[before] + prior);
-        }
-        p[k] = static_cast<float>(q);
+        return p;
     }
+    double q[ContextData::kCorpora];
+    if (beforeClass < ContextData::kClasses) {
+        const Places& byEnding = FClassQ[FClassRow[beforeClass] * FData.Size() + s];
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) q[k] = byEnding[k];
+    } else {
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) q[k] = Unigram(k, s);
+    }
+    if (before != kUnknown) {
+        const auto first = FFollowers.begin() + FPairStarts[before];
+        const auto last = FFollowers.begin() + FPairStarts[before + 1];
+        const auto at = std::lower_bound(first, last, s);
+        const Places n = at != last && *at == s ? FFollowerCounts[static_cast<std::size_t>(at - FFollowers.begin())] : Places{};
+        // Witten-Bell: a syllable followed by many others leaves more to
+        // the ones not counted with it.
+        const Backoff& backoff = FBackoff[before];
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) q[k] = (n[k] + backoff.Prior[k] * q[k]) / backoff.Total[k];
+    }
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p[k] = static_cast<float>(q[k]);
     return p;
 }
 
@@ -371,6 +417,19 @@ double ContextChecker::Fit(std::u16string_view before, std::u16string_view s, st
     const std::uint32_t id = Find(s);
     if (id == kUnknown) return -1e9;
     return FitIds(Find(before), before.empty() ? ContextData::kClasses : EndingClass(before), id, Find(after));
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> ContextChecker::TwoCounted(std::u16string_view text) const {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> splits;
+    const auto counted = [&](std::uint32_t id) {
+        return id != kUnknown && FData.Corpora[0].Counts[id] + FData.Corpora[1].Counts[id] != 0;
+    };
+    for (std::size_t cut = 1; cut < text.size(); ++cut) {
+        const std::uint32_t a = Find(text.substr(0, cut));
+        if (!counted(a)) continue;
+        if (const std::uint32_t b = Find(text.substr(cut)); counted(b)) splits.push_back({a, b});
+    }
+    return splits;
 }
 
 ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std::size_t i, std::size_t count,
@@ -442,24 +501,41 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         const double leftMost = std::min<double>(before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass], FRightMost[c.Id]);
         const double rightMost = after != kUnknown ? std::min(FRightMost[after], FLeftMost[c.Id]) : 0.0;
         if (c.Channel + FMostBoost + slack + leftMost + rightMost - own < FWeights.Threshold && best - own < FWeights.Threshold) continue;
-        double score = c.Channel + FitIds(before, beforeClass, c.Id, after);
+        double score;
+        if (after != kUnknown) {
+            // As FitIds, but the place after is looked up only when the
+            // place before leaves the candidate a chance.
+            const Places left = Place(before, beforeClass, c.Id);
+            const Places& weights = before != kUnknown ? FCorpusWeights[before] : FLambdas;
+            double leftMix = 0;
+            for (std::size_t k = 0; k < ContextData::kCorpora; ++k) leftMix += weights[k] * left[k];
+            if (best - own < FWeights.Threshold &&
+                c.Channel + FUnigramWeight[c.Id] + std::log(leftMix) + FRightMost[after] - own < FWeights.Threshold)
+                continue;
+            const Places right = Place(c.Id, FClass[c.Id], after);
+            double p = 0;
+            for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += weights[k] * left[k] * right[k];
+            score = c.Channel + (std::log(p) + FUnigramWeight[c.Id]);
+        } else {
+            score = c.Channel + FitIds(before, beforeClass, c.Id, after);
+        }
         if (hasBefore) score += FWeights.Agreement * Agreement(s, c.Id, beforeClass);
         if (score > own) scored.push_back({score, c.Id, kUnknown});
         best = std::max(best, score);
     }
     // Two syllables run together.
     const std::u16string_view text = here.Text;
-    if (text.size() >= 2 && FWeights.MissingTsheg + FMostBoost + most - own >= FWeights.Threshold)
-        for (std::size_t cut = 1; cut < text.size(); ++cut) {
-            const std::uint32_t a = Find(text.substr(0, cut));
-            const std::uint32_t b = a == kUnknown ? kUnknown : Find(text.substr(cut));
-            if (b == kUnknown || FData.Corpora[0].Counts[a] + FData.Corpora[1].Counts[a] == 0 ||
-                FData.Corpora[0].Counts[b] + FData.Corpora[1].Counts[b] == 0)
-                continue;
+    if (text.size() >= 2 && FWeights.MissingTsheg + FMostBoost + most - own >= FWeights.Threshold) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> uncounted;
+        if (s == kUnknown) uncounted = TwoCounted(text);
+        const std::span<const std::pair<std::uint32_t, std::uint32_t>> splits =
+            s == kUnknown ? std::span(uncounted) : std::span(FSplits).subspan(FSplitStarts[s], FSplitStarts[s + 1] - FSplitStarts[s]);
+        for (const auto& [a, b] : splits) {
             const double score = FWeights.MissingTsheg + Left(before, beforeClass, a) + FUnigramWeight[a] + FitIds(a, FClass[a], b, after);
             if (score > own) scored.push_back({score, a, b});
             best = std::max(best, score);
         }
+    }
     if (best - own < FWeights.Threshold) return pass();
     if (skip && skip(here.Text)) return finding;
     std::sort(scored.begin(), scored.end(), [](const Scored& x, const Scored& y) {

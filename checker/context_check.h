@@ -198,8 +198,22 @@ private:
     Suggester FSuggester;
     SuggestWeights FKeyboard = AnyKeyboard();  // the typing channel
     std::vector<float> FClassTotals[ContextData::kCorpora];
-    std::vector<std::uint32_t> FClassRow;                 // per ending class, its row below
-    std::vector<float> FClassQ[ContextData::kCorpora];    // per row and syllable, P(syllable | ending)
+    std::vector<std::uint32_t> FClassRow;  // per ending class, its row below
+    std::vector<Places> FClassQ;           // per row and syllable, P(syllable | ending)
+    // Pairs of either corpus: syllable i's followers, ascending, in
+    // [FPairStarts[i], FPairStarts[i + 1]), with their count in each.
+    std::vector<std::uint32_t> FPairStarts;
+    std::vector<std::uint16_t> FFollowers;
+    std::vector<Places> FFollowerCounts;
+    struct Backoff {
+        double Prior[ContextData::kCorpora];  // what a syllable's pairs leave to its ending
+        double Total[ContextData::kCorpora];  // its count plus that
+    };
+    std::vector<Backoff> FBackoff;  // per syllable
+    // The ways text splits into two syllables counted in either corpus.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> TwoCounted(std::u16string_view text) const;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> FSplits;  // per syllable, its TwoCounted
+    std::vector<std::uint32_t> FSplitStarts;
     double FCorpusTotal[ContextData::kCorpora] = {};
     double FLambda[ContextData::kCorpora] = {};
     Places FLambdas{};                   // the same as floats

@@ -1,5 +1,14 @@
 #include "document/check_text.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <thread>
+
 #include "document/strip_tags.h"
 
 namespace quillem {
@@ -18,7 +27,76 @@ bool HasRedColor(std::u16string_view tag) noexcept {
     return false;
 }
 
+// Threads that wait for tasks, as many as the largest RunTogether asked for.
+class Crew {
+public:
+    ~Crew() {
+        {
+            const std::lock_guard lock(FMutex);
+            FStopping = true;
+        }
+        FWake.notify_all();
+        for (std::thread& thread : FThreads) thread.join();
+    }
+
+    std::future<void> Give(std::function<void()> task, std::size_t threads) {
+        std::packaged_task<void()> packaged(std::move(task));
+        std::future<void> done = packaged.get_future();
+        {
+            const std::lock_guard lock(FMutex);
+            while (FThreads.size() < threads) FThreads.emplace_back([this] { Serve(); });
+            FWaiting.push_back(std::move(packaged));
+        }
+        FWake.notify_one();
+        return done;
+    }
+
+private:
+    void Serve() {
+        for (;;) {
+            std::packaged_task<void()> task;
+            {
+                std::unique_lock lock(FMutex);
+                FWake.wait(lock, [this] { return FStopping || !FWaiting.empty(); });
+                if (FWaiting.empty()) return;
+                task = std::move(FWaiting.front());
+                FWaiting.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::deque<std::packaged_task<void()>> FWaiting;
+    std::vector<std::thread> FThreads;
+    bool FStopping = false;
+};
+
 }  // namespace
+
+void RunTogether(std::span<const std::function<void()>> tasks, std::size_t threads) {
+    static Crew crew;
+    threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(tasks.size(), 1));
+    std::vector<std::exception_ptr> failures(tasks.size());
+    std::atomic<std::size_t> next = 0;
+    const auto takeTurns = [&] {
+        for (std::size_t i; (i = next++) < tasks.size();) {
+            try {
+                tasks[i]();
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::future<void>> others;
+    for (std::size_t i = 1; i < threads; ++i) others.push_back(crew.Give(takeTurns, threads - 1));
+    takeTurns();
+    // Every task has finished before anything they refer to can go.
+    for (std::future<void>& other : others) other.get();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
 
 std::u16string RemoveCheckMarks(std::u16string_view Body) {
     return UnwrapElements(Body, u"font", HasRedColor);

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <iterator>
 #include <span>
 #include <string>
@@ -143,17 +142,26 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker, const Co
     return result;
 }
 
-// As CheckText, with the walk shared among up to parts threads: Text is cut
-// at line breaks ("<br>"), which no context reaches across, into pieces of
-// 64 Ki code units at least, and their results are joined in order, the same
-// as one walk gives. checker and context are called from several threads at
-// once. Throws what CheckText throws.
+// Runs every task on up to threads threads and returns when all have run:
+// the calling thread and threads kept for the purpose take the tasks in
+// turn, so that what a task keeps per thread (the context check remembers
+// the places it has weighed) is still there at the next call. Then rethrows
+// the exception of the first task that threw, if any.
+void RunTogether(std::span<const std::function<void()>> tasks, std::size_t threads);
+
+// As CheckText, with the walk shared among up to threads threads: Text is
+// cut at line breaks ("<br>"), which no context reaches across, into pieces
+// of 64 Ki code units at least, a few per thread, since some text costs more
+// than other (a page may be half classical, half modern); their results are
+// joined in order, the same as one walk gives. checker and context are
+// called from several threads at once. Throws what CheckText throws.
 template <SyllableChecker Checker>
 CheckResult CheckTextInParts(std::u16string_view Text, const Checker& checker, const ContextPass* context,
-                             std::size_t parts) {
-    constexpr std::size_t kLeastPiece = 65536;
+                             std::size_t threads) {
+    constexpr std::size_t kLeastPiece = 65536, kPiecesPerThread = 4;
     const std::uint32_t start = TickCount();
-    parts = std::clamp<std::size_t>(Text.size() / kLeastPiece, 1, std::max<std::size_t>(parts, 1));
+    threads = std::max<std::size_t>(threads, 1);
+    const std::size_t parts = std::clamp<std::size_t>(Text.size() / kLeastPiece, 1, threads * kPiecesPerThread);
     std::vector<std::u16string_view> pieces;
     std::size_t from = 0;
     for (std::size_t i = 1; i < parts; ++i) {
@@ -163,13 +171,14 @@ CheckResult CheckTextInParts(std::u16string_view Text, const Checker& checker, c
         from = cut + 4;
     }
     pieces.push_back(Text.substr(from));
-    std::vector<std::future<CheckResult>> others;
-    for (std::size_t i = 1; i < pieces.size(); ++i)
-        others.push_back(
-            std::async(std::launch::async, [&, piece = pieces[i]] { return CheckText(piece, checker, context); }));
-    CheckResult result = CheckText(pieces[0], checker, context);
-    for (std::future<CheckResult>& other : others) {
-        CheckResult part = other.get();
+    std::vector<CheckResult> results(pieces.size());
+    std::vector<std::function<void()>> tasks;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        tasks.push_back([&, i] { results[i] = CheckText(pieces[i], checker, context); });
+    RunTogether(tasks, threads);
+    CheckResult result = std::move(results[0]);
+    for (std::size_t i = 1; i < results.size(); ++i) {
+        CheckResult& part = results[i];
         result.Body.append(part.Body);
         for (ContextMark& mark : part.Context) {
             mark.Entry += result.Errors.size();

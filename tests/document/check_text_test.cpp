@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,27 @@ TEST(CheckText, InPartsAsInOneWalk) {
         EXPECT_EQ(shared.Errors, whole.Errors);
         ASSERT_EQ(shared.Context.size(), whole.Context.size());
         for (std::size_t i = 0; i < whole.Context.size(); ++i) ASSERT_EQ(shared.Context[i].Entry, whole.Context[i].Entry);
+    }
+}
+
+TEST(RunTogether, RunsEveryTaskOnceAndRethrowsTheFirstFailure) {
+    for (const std::size_t threads : {1U, 2U, 5U}) {
+        SCOPED_TRACE(threads);
+        std::vector<std::atomic<int>> runs(13);
+        std::vector<std::function<void()>> tasks;
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            tasks.push_back([&runs, i] {
+                ++runs[i];
+                if (i == 4 || i == 9) throw std::runtime_error("task " + std::to_string(i));
+            });
+        try {
+            quillem::RunTogether(tasks, threads);
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "task 4");
+        }
+        // The tasks after a failure still ran, each once.
+        for (const std::atomic<int>& count : runs) EXPECT_EQ(count, 1);
     }
 }
 

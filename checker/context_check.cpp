@@ -275,6 +275,10 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
         for (std::size_t j = 0; j < keyed.size(); ++j) FCandidates[begin + j] = keyed[j].second;
         FCandidateStarts.push_back(static_cast<std::uint32_t>(FCandidates.size()));
     }
+    FBestChannel.assign(size, -1e9F);
+    for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t j = FCandidateStarts[i]; j < std::min<std::size_t>(FCandidateStarts[i + 1], FCandidateStarts[i] + kMostWeighed); ++j)
+            FBestChannel[i] = std::max(FBestChannel[i], FCandidates[j].Channel);
     // The ways each syllable splits into two counted ones, found once.
     FSplitStarts.push_back(0);
     for (std::size_t i = 0; i < size; ++i) {
@@ -492,7 +496,9 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
             best = std::max(best, score);
         }
     }
-    const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s], end = s == kUnknown ? 0 : FCandidateStarts[s + 1];
+    const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s];
+    // None of them can win even in the best place: their list is not read.
+    const std::size_t end = s == kUnknown || FBestChannel[s] + most - own < FWeights.Threshold ? begin : FCandidateStarts[s + 1];
     for (std::size_t j = begin; j < std::min(end, begin + kMostWeighed); ++j) {
         const Candidate& c = FCandidates[j];
         // This one cannot win even in the best place.

@@ -178,6 +178,7 @@ private:
     std::vector<std::uint32_t> FHash;  // open addressing: syllable number + 1, 0 empty
     std::vector<Candidate> FCandidates;  // per syllable, likeliest first (slip and frequency)
     std::vector<std::uint32_t> FCandidateStarts;
+    std::vector<float> FBestChannel;  // per syllable, the best channel of the candidates weighed
     // Particle forms: per pair (form written << 16 | other form) its group;
     // per group its forms and, per ending class and form, the log share.
     struct ParticleGroup {

@@ -260,8 +260,8 @@ void ErrorList::showCount()
                                              tr("错字共有：%1个字，疑似：%2处").toStdU16String())));
 }
 
-std::unique_ptr<QMenu> ErrorList::MarkMenu(const CheckMark& mark, bool withReplaceAll,
-                                           const Suggester& suggestions, QWidget* parent, bool context)
+std::unique_ptr<QMenu> ErrorList::MarkMenu(const CheckMark& mark, bool withReplaceAll, const Corrector& suggest,
+                                           QWidget* parent, bool context)
 {
     auto menu = std::make_unique<QMenu>(parent);
     menu->setObjectName(QStringLiteral("MarkMenu"));
@@ -279,8 +279,7 @@ std::unique_ptr<QMenu> ErrorList::MarkMenu(const CheckMark& mark, bool withRepla
         // The corrections differ with each occurrence's context.
         withReplaceAll = false;
     } else {
-        for (const std::u16string& syllable : suggestions.Suggest(
-                 mark.text.toStdU16String(), mark.before.toStdU16String(), mark.after.toStdU16String(), 5))
+        for (const std::u16string& syllable : suggest(mark))
             corrections << toQString(syllable);
     }
     if (corrections.isEmpty())

@@ -23,7 +23,6 @@ class QWidget;
 
 namespace quillem {
 
-class Suggester;
 struct CheckMark;
 struct ContextMark;
 
@@ -76,12 +75,13 @@ public:
     void ignoreOne(int id);
 
     // The corrections of one red mark, as the context menus show them: up to
-    // five suggestions, then ignore all and add to dictionary. withReplaceAll
+    // five suggestions (suggest's), then ignore all and add to dictionary. withReplaceAll
     // adds a submenu that replaces every marked occurrence. A mark of the
     // context check (context) offers its own corrections, then ignore and
     // ignore all: its syllable is right by itself. A choice is reported by
     // the signals below.
-    std::unique_ptr<QMenu> MarkMenu(const CheckMark& mark, bool withReplaceAll, const Suggester& suggestions,
+    using Corrector = std::function<std::vector<std::u16string>(const CheckMark& mark)>;
+    std::unique_ptr<QMenu> MarkMenu(const CheckMark& mark, bool withReplaceAll, const Corrector& suggest,
                                     QWidget* parent, bool context = false);
 
 signals:

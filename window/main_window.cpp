@@ -660,11 +660,27 @@ void TfrmMain::C1Click()
                                                  tr("创建 HTML 和计算以及显示时间:%1 秒 %2 毫秒").toStdU16String())));
 }
 
+const ContextChecker& TfrmMain::contextChecker()
+{
+    // Its tables take a moment to make: not before the first use.
+    if (!Context)
+        Context = std::make_unique<ContextChecker>();
+    return *Context;
+}
+
+ErrorList::Corrector TfrmMain::suggestFor()
+{
+    // A run of two syllables without their tsheg is offered split too.
+    return [this](const CheckMark& mark) {
+        return contextChecker().Suggest(*Suggestions, mark.text.toStdU16String(), mark.before.toStdU16String(),
+                                        mark.after.toStdU16String(), 5);
+    };
+}
+
 ContextPass TfrmMain::contextPass()
 {
-    // Its tables take a moment to make: not before the first check needs them.
-    if (ui->N22->isChecked() && !Context)
-        Context = std::make_unique<ContextChecker>();
+    if (ui->N22->isChecked())
+        contextChecker();
     // The context check spares what the check itself accepts beside the
     // model: the writer's words and, unless the model alone judges, names.
     ContextChecker::Skip skip = [this, modelOnly = ui->N21->isChecked()](std::u16string_view syllable) {
@@ -872,7 +888,7 @@ void TfrmMain::WebBrowser1ContextPopup(const QPoint& point)
         return;
     std::unique_ptr<QMenu> menu;
     if (mark) {
-        menu = m_errors->MarkMenu(*mark, false, *Suggestions, this, m_errors->isContext(mark->id));
+        menu = m_errors->MarkMenu(*mark, false, suggestFor(), this, m_errors->isContext(mark->id));
         menu->addSeparator();
         menu->addActions({ui->X1, ui->C2, ui->N11});
     } else {
@@ -905,7 +921,7 @@ void TfrmMain::ListBox1ContextPopup(const QPoint& point)
     if (!answered || !shown)
         return;
     std::unique_ptr<QMenu> menu =
-        m_errors->MarkMenu(*shown, true, *Suggestions, this, m_errors->isContext(ErrorList::entryId(entry)));
+        m_errors->MarkMenu(*shown, true, suggestFor(), this, m_errors->isContext(ErrorList::entryId(entry)));
     menu->exec(ui->ListBox1->viewport()->mapToGlobal(point));
 }
 

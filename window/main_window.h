@@ -16,6 +16,7 @@
 
 #include "document/check_text.h"
 #include "document/personal_dictionary.h"
+#include "window/error_list.h"
 
 class QFileDialog;
 class QFontDialog;
@@ -29,7 +30,6 @@ namespace quillem {
 
 class CommonUtil;
 class ContextChecker;
-class ErrorList;
 class HtmlView;
 class Suggester;
 
@@ -181,6 +181,8 @@ private:
     // The context check as the check walk asks it, sparing what the check
     // accepts beside the model; makes the context checker when first needed.
     ContextPass contextPass();
+    const ContextChecker& contextChecker();
+    ErrorList::Corrector suggestFor();
 
     // The handler as a slot that ends a failure in the standard error box
     // instead of letting it leave through Qt's frames.

@@ -41,9 +41,17 @@ struct Started : Window {
     // Clicks into the page, which gives it the focus and a caret.
     [[nodiscard]] bool focusPage()
     {
+        // The page may have the focus already: wait for the click itself,
+        // which puts the caret where it lands, so that a caret placed
+        // afterwards stays put.
+        view->runScript(QStringLiteral("window.quillemTestClicked = false; addEventListener('mouseup', "
+                                       "() => { window.quillemTestClicked = true; }, {once: true, capture: true});"));
         QTest::mouseClick(keyTarget(), Qt::LeftButton, {}, QPoint(20, 20));
         return QTest::qWaitFor(
-            [this] { return eval(QStringLiteral("String(document.hasFocus())")) == u"true"; }, loadWaitMs);
+            [this] {
+                return eval(QStringLiteral("String(window.quillemTestClicked && document.hasFocus())")) == u"true";
+            },
+            loadWaitMs);
     }
 
     QWidget* keyTarget()

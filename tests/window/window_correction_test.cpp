@@ -201,6 +201,7 @@ private slots:
     void addToDictionary();
     void fileNamedOrDropped();
     void contextMarks();
+    void splitOfARedRun();
 };
 
 void WindowCorrectionTest::replaceFromThePagesMenu()
@@ -537,6 +538,28 @@ void WindowCorrectionTest::contextMarks()
     QVERIFY(w.inStep({bodd}, {bodd}, {}));
     w.command(QStringLiteral("C1"));
     QVERIFY(w.inStep({bodd}, {bodd}, {}));
+}
+
+// Two syllables run together without their tsheg: the red run's menu offers
+// them split, first, whether the context check is on or off.
+void WindowCorrectionTest::splitOfARedRun()
+{
+    const QString written = QStringLiteral(u"ཞེས་བྱ་བ་ཡིནནམ།\r\n");
+    const QString split = QStringLiteral(u"ཡིན་ནམ");
+    for (const bool context : {false, true}) {
+        Corrector w;
+        QVERIFY(w.start());
+        w.action(QStringLiteral("N22"))->setChecked(context);
+        const QString source = w.path(QStringLiteral("split.txt"));
+        QVERIFY(w.openNew(source, written.toUtf8()));
+        w.command(QStringLiteral("C1"));
+        w.run(QStringLiteral("N14"));
+        QCOMPARE(w.entries(), QStringList{QStringLiteral(u"ཡིནནམ")});
+        const SeenMenu menu = w.rightClickPage(w.markPoint(0), split);
+        QCOMPARE(menu.items.value(0), split);
+        w.command(QStringLiteral("S1"));
+        QCOMPARE(readFile(source), savedText(QStringLiteral(u"ཞེས་བྱ་བ་ཡིན་ནམ།\r\n")));
+    }
 }
 
 int main(int argc, char** argv)

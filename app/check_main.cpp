@@ -172,6 +172,8 @@ public:
             if (!accepted) FOut.Report(FName, where, run);
             return false;
         }
+        ++FRuns;
+        FRejected += accepted ? 0 : 1;
         const bool reported = Settle(run, where, afterTsheg);
         FPrevious = std::move(FWaiting);
         FWaiting = {std::u16string(run), where, accepted, afterTsheg};
@@ -218,7 +220,8 @@ private:
             std::span(window).first(next.empty() ? 2 : 3), 1, count,
             [this](std::u16string_view syllable) {
                 return FPersonal.Contains(syllable) || (!FSuggestions->Strict && quillem::IsBuiltInAccepted(syllable));
-            });
+            },
+            quillem::KindOfText(FRejected, FRuns));
         if (finding.Corrections.empty()) return false;
         if (FSuggestions->Count == 0) finding.Corrections.clear();
         FOut.Report(FName, here.Where, here.Text, finding.Corrections, true);
@@ -232,6 +235,10 @@ private:
     Held FPrevious{{}, {0, 0}, true, false};
     Held FWaiting{{}, {0, 0}, true, false};
     bool FHaveWaiting = false;
+    // The runs of the file so far and how many were rejected: what kind of
+    // text it is, as far as it has been read.
+    std::size_t FRuns = 0;
+    std::size_t FRejected = 0;
 };
 
 // Checks one file; returns its status and reports its trouble on stderr.

@@ -31,6 +31,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -57,6 +58,12 @@ std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
+std::vector<std::u16string> Decoded(const std::vector<std::string>& lines) {
+    std::vector<std::u16string> decoded;
+    for (const auto& line : lines) decoded.push_back(DecodeUtf8(line));
+    return decoded;
+}
+
 bool InPart(std::size_t lineNumber, const std::string& part) {  // lineNumber from 1
     return part == "all" || (part == "tune") == (lineNumber % 2 == 1);
 }
@@ -76,6 +83,17 @@ struct Tools {
     const CommonUtil& Model;
     const Suggester& Suggest;
     const ContextChecker& Context;
+    std::optional<TextKind> Kind;  // as the text's own rejected share tells, unless given
+    TextKind Of(const std::vector<std::u16string>& lines) const {
+        if (Kind) return *Kind;
+        std::size_t runs = 0, rejected = 0;
+        for (const auto& line : lines)
+            for (const ContextSyllable& syllable : Line(line)) {
+                ++runs;
+                rejected += !syllable.Accepted;
+            }
+        return KindOfText(rejected, runs);
+    }
     bool Accepts(std::u16string_view run) const { return Model.checkfont(run); }
     std::vector<ContextSyllable> Line(std::u16string_view line) const {
         return ContextLine(line, [&](std::u16string_view run) { return Accepts(run); });
@@ -88,14 +106,15 @@ struct Tools {
     }
     // What a check reports at syllable i: nothing, or its suggestions (the
     // run itself when there are none).
-    std::vector<std::u16string> Report(const std::vector<ContextSyllable>& line, std::size_t i, bool* context = nullptr) const {
+    std::vector<std::u16string> Report(const std::vector<ContextSyllable>& line, std::size_t i, TextKind kind,
+                                       bool* context = nullptr) const {
         if (context) *context = false;
         if (!line[i].Accepted) {
             auto out = Context.Suggest(Suggest, line[i].Text, Before(line, i), After(line, i), 5);
             if (out.empty()) out.emplace_back(line[i].Text);
             return out;
         }
-        ContextFinding finding = Context.Judge(line, i, 5);
+        ContextFinding finding = Context.Judge(line, i, 5, {}, kind);
         if (context) *context = !finding.Corrections.empty();
         return std::move(finding.Corrections);
     }
@@ -107,6 +126,7 @@ void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& 
     const std::vector<std::string> text = ReadLines(dir + "/dev.txt");
     std::vector<std::u16string> lines;
     for (const auto& line : text) lines.push_back(DecodeUtf8(line));
+    const TextKind textKind = tools.Of(lines);
     std::vector<std::vector<ContextSyllable>> syllables(lines.size());
     std::vector<std::vector<std::size_t>> columns(lines.size());
     std::vector<std::uint8_t> prepared(lines.size(), 0);
@@ -141,7 +161,7 @@ void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& 
         if (i < 0) continue;
         const auto& line = syllables[lineNumber - 1];
         bool context = false;
-        const std::vector<std::u16string> report = tools.Report(line, static_cast<std::size_t>(i), &context);
+        const std::vector<std::u16string> report = tools.Report(line, static_cast<std::size_t>(i), textKind, &context);
         const bool first = !report.empty() && report.front() == DecodeUtf8(truth);
         if (kind == "substituted") {
             ++substituted;
@@ -172,9 +192,10 @@ void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& 
         if (i < 0) continue;
         ++right;
         bool context = false;
-        rightReported += !tools.Report(syllables[lineNumber - 1], static_cast<std::size_t>(i), &context).empty();
+        rightReported += !tools.Report(syllables[lineNumber - 1], static_cast<std::size_t>(i), textKind, &context).empty();
         rightByContext += context;
     }
+    std::printf("OCR text: %s\n", textKind == TextKind::Noisy ? "noisy" : "clean");
     std::printf("OCR substituted: %zu cases, found %.1f%% (model alone %.1f%%, context %.1f%%), true first %.1f%%\n",
                 substituted, Percent(substitutedFound, substituted), Percent(modelFound, substituted),
                 Percent(byContext, substituted), Percent(substitutedFirst, substituted));
@@ -190,13 +211,14 @@ void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& 
 std::vector<double> CleanMargins(const Tools& tools, const std::string& path, const std::string& part) {
     std::vector<double> margins;
     const std::vector<std::string> text = ReadLines(path);
+    const TextKind kind = tools.Of(Decoded(text));
     for (std::size_t l = 0; l < text.size(); ++l) {
         if (!InPart(l + 1, part)) continue;
         const std::u16string line = DecodeUtf8(text[l]);
         const auto syllables = tools.Line(line);
         for (std::size_t i = 0; i < syllables.size(); ++i)
             if (syllables[i].Accepted) {
-                const ContextFinding finding = tools.Context.Judge(syllables, i, 1);
+                const ContextFinding finding = tools.Context.Judge(syllables, i, 1, {}, kind);
                 margins.push_back(finding.Corrections.empty() ? 0.0 : finding.Margin);
             }
     }
@@ -206,6 +228,7 @@ std::vector<double> CleanMargins(const Tools& tools, const std::string& path, co
 
 void EvaluateClean(const Tools& tools, const std::string& path, const std::string& part, const char* name, bool show) {
     const std::vector<std::string> text = ReadLines(path);
+    const TextKind kind = tools.Of(Decoded(text));
     std::size_t accepted = 0, rejected = 0, reported = 0;
     for (std::size_t l = 0; l < text.size(); ++l) {
         if (!InPart(l + 1, part)) continue;
@@ -217,7 +240,7 @@ void EvaluateClean(const Tools& tools, const std::string& path, const std::strin
                 continue;
             }
             ++accepted;
-            const ContextFinding finding = tools.Context.Judge(syllables, i, 3);
+            const ContextFinding finding = tools.Context.Judge(syllables, i, 3, {}, kind);
             if (finding.Corrections.empty()) continue;
             ++reported;
             if (show) {
@@ -233,8 +256,8 @@ void EvaluateClean(const Tools& tools, const std::string& path, const std::strin
             }
         }
     }
-    std::printf("Clean %s: %zu syllables accepted, the context check reports %.3f%%; the model rejects %.3f%% of all\n", name,
-                accepted, Percent(reported, accepted), Percent(rejected, accepted + rejected));
+    std::printf("Clean %s (%s): %zu syllables accepted, the context check reports %.3f%%; the model rejects %.3f%% of all\n", name,
+                kind == TextKind::Noisy ? "noisy" : "clean", accepted, Percent(reported, accepted), Percent(rejected, accepted + rejected));
 }
 
 // The units the model uses, for random edits.
@@ -284,6 +307,7 @@ void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, co
         for (std::size_t l = 0; l < text.size(); ++l)
             if (InPart(l + 1, part) && !text[l].empty()) lines.push_back(DecodeUtf8(text[l]));
     }
+    const TextKind kind = tools.Of(lines);
     // Syllables drawn by occurrence: a random line by its syllables, then one
     // of them.
     std::vector<std::size_t> weights;
@@ -304,7 +328,7 @@ void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, co
         ++made;
         syllables[i].Text = typo;
         syllables[i].Accepted = tools.Accepts(typo);
-        const std::vector<std::u16string> report = tools.Report(syllables, i);
+        const std::vector<std::u16string> report = tools.Report(syllables, i, kind);
         found += !report.empty();
         if (show && (report.empty() || report[0] != intended)) {
             std::string out;
@@ -335,10 +359,12 @@ bool SetWeight(ContextWeights& w, const std::string& assignment) {
     const std::string name = assignment.substr(0, eq);
     const double value = std::stod(assignment.substr(eq + 1));
     const std::map<std::string, double*> fields = {
-        {"Typing", &w.Typing},         {"Ocr", &w.Ocr},       {"Kept", &w.Kept},     {"MissingTsheg", &w.MissingTsheg},
-        {"OrderPrior", &w.OrderPrior},
-        {"Modern", &w.Modern},         {"PairPrior", &w.PairPrior}, {"ClassPrior", &w.ClassPrior},
-        {"Floor", &w.Floor}, {"Unigram", &w.Unigram}, {"Particle", &w.Particle}, {"Agreement", &w.Agreement},           {"Threshold", &w.Threshold}};
+        {"Clean.Typing", &w.Clean.Typing}, {"Clean.Ocr", &w.Clean.Ocr}, {"Clean.Threshold", &w.Clean.Threshold},
+        {"Noisy.Typing", &w.Noisy.Typing}, {"Noisy.Ocr", &w.Noisy.Ocr}, {"Noisy.Threshold", &w.Noisy.Threshold},
+        {"SplitTyping", &w.SplitTyping},   {"Kept", &w.Kept},           {"MissingTsheg", &w.MissingTsheg},
+        {"OrderPrior", &w.OrderPrior},     {"Modern", &w.Modern},       {"PairPrior", &w.PairPrior},
+        {"ClassPrior", &w.ClassPrior},     {"Floor", &w.Floor},         {"Unigram", &w.Unigram},
+        {"Clean.Particle", &w.Clean.Particle}, {"Noisy.Particle", &w.Noisy.Particle}, {"Agreement", &w.Agreement}};
     const auto found = fields.find(name);
     if (found == fields.end()) return false;
     *found->second = value;
@@ -353,6 +379,7 @@ int main(int argc, char** argv) {
     std::size_t items = 4000;
     std::uint64_t seed = 1;
     bool show = false;
+    std::optional<TextKind> kind;
     double budget = -1;  // per mille of clean syllables
     ContextWeights weights;
     SuggestWeights suggestWeights;
@@ -373,6 +400,14 @@ int main(int argc, char** argv) {
         else if (arg == "--items") items = std::stoul(value());
         else if (arg == "--seed") seed = std::stoull(value());
         else if (arg == "--show") show = true;
+        else if (arg == "--kind") {
+            const std::string name = value();
+            if (name != "clean" && name != "noisy") {
+                std::fprintf(stderr, "context_eval: --kind is clean or noisy\n");
+                return 2;
+            }
+            kind = name == "noisy" ? TextKind::Noisy : TextKind::Clean;
+        }
         else if (arg == "--calibrate") budget = std::stod(value());
         else if (arg == "--suggest-set") {
             const std::string assignment = value();
@@ -407,20 +442,20 @@ int main(int argc, char** argv) {
     if (budget >= 0) {
         // The lowest threshold that keeps both clean texts within budget.
         ContextWeights open = weights;
-        open.Threshold = 0;
+        open.Clean.Threshold = 0;
         const ContextChecker loose(open);
-        const Tools probe{model, suggester, loose};
+        const Tools probe{model, suggester, loose, TextKind::Clean};
         double threshold = 0;
         for (const std::string& path : {classical, modern}) {
             const std::vector<double> margins = CleanMargins(probe, path, part);
             const std::size_t allowed = static_cast<std::size_t>(budget / 1000 * static_cast<double>(margins.size()));
             threshold = std::max(threshold, margins[margins.size() - 1 - allowed] + 1e-6);
         }
-        weights.Threshold = threshold;
+        weights.Clean.Threshold = threshold;
         std::printf("Threshold for %.2f per mille: %.3f\n", budget, threshold);
     }
     const ContextChecker context(weights);
-    const Tools tools{model, suggester, context};
+    const Tools tools{model, suggester, context, kind};
     if (only.empty() || only == "ocr") EvaluateOcr(tools, ocr, part);
     if (only.empty() || only == "clean") {
         EvaluateClean(tools, classical, part, "classical", show);

@@ -243,42 +243,48 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
     std::sort(FParticlePairs.begin(), FParticlePairs.end());
     FParticle.resize(size);
     for (std::size_t i = 0; i < size; ++i) FParticle[i] = !particles[i].empty();
-    FCandidates.reserve(FData.Candidates.size());
     std::vector<std::pair<double, Candidate>> keyed;
     std::vector<float> logPrior(size);
     for (std::size_t i = 0; i < size; ++i) logPrior[i] = static_cast<float>(std::log(UnigramMix(static_cast<std::uint32_t>(i))));
     FCandidateStarts.push_back(0);
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::size_t begin = FCandidates.size();
-        for (std::uint16_t b : particles[i]) FCandidates.push_back({b, static_cast<float>(FWeights.Particle)});
-        for (std::size_t j = FData.CandidateStarts[i]; j < FData.CandidateStarts[i + 1]; ++j) {
-            const auto channel = [](std::int16_t hundredths, double weight) {
-                return hundredths == ContextData::kNoChannel ? -1e9 : hundredths / 100.0 + weight;
-            };
-            const double best = std::max({channel(FData.Typing[j], FWeights.Typing), channel(FData.OcrLetters[j], FWeights.Ocr),
-                                          channel(FData.OcrTable[j], FWeights.Ocr)});
-            FCandidates.push_back({FData.Candidates[j], static_cast<float>(best)});
+    for (const TextKind kind : {TextKind::Clean, TextKind::Noisy}) {
+        const ContextWeights::Source& source = FWeights.Of(kind);
+        std::vector<Candidate>& candidates = FCandidates[static_cast<std::size_t>(kind)];
+        candidates.reserve(FData.Candidates.size());
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t begin = candidates.size();
+            for (std::uint16_t b : particles[i]) candidates.push_back({b, static_cast<float>(source.Particle)});
+            for (std::size_t j = FData.CandidateStarts[i]; j < FData.CandidateStarts[i + 1]; ++j) {
+                const auto channel = [](std::int16_t hundredths, double weight) {
+                    return hundredths == ContextData::kNoChannel ? -1e9 : hundredths / 100.0 + weight;
+                };
+                const double best = std::max({channel(FData.Typing[j], source.Typing), channel(FData.OcrLetters[j], source.Ocr),
+                                              channel(FData.OcrTable[j], source.Ocr)});
+                candidates.push_back({FData.Candidates[j], static_cast<float>(best)});
+            }
+            std::sort(candidates.begin() + static_cast<std::ptrdiff_t>(begin), candidates.end(),
+                      [](const Candidate& a, const Candidate& b) { return a.Id != b.Id ? a.Id < b.Id : a.Channel > b.Channel; });
+            candidates.erase(std::unique(candidates.begin() + static_cast<std::ptrdiff_t>(begin), candidates.end(),
+                                         [](const Candidate& a, const Candidate& b) { return a.Id == b.Id; }),
+                             candidates.end());
+            // Likeliest first as a noisy channel sees them before the
+            // context: the slip's probability times how common the syllable
+            // meant is.
+            keyed.clear();
+            for (auto c = candidates.begin() + static_cast<std::ptrdiff_t>(begin); c != candidates.end(); ++c)
+                keyed.push_back({c->Channel + FWeights.OrderPrior * logPrior[c->Id], *c});
+            std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first > b.first : a.second.Id < b.second.Id;
+            });
+            for (std::size_t j = 0; j < keyed.size(); ++j) candidates[begin + j] = keyed[j].second;
+            if (kind == TextKind::Clean) FCandidateStarts.push_back(static_cast<std::uint32_t>(candidates.size()));
         }
-        std::sort(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
-                  [](const Candidate& a, const Candidate& b) { return a.Id != b.Id ? a.Id < b.Id : a.Channel > b.Channel; });
-        FCandidates.erase(std::unique(FCandidates.begin() + static_cast<std::ptrdiff_t>(begin), FCandidates.end(),
-                                      [](const Candidate& a, const Candidate& b) { return a.Id == b.Id; }),
-                          FCandidates.end());
-        // Likeliest first as a noisy channel sees them before the context:
-        // the slip's probability times how common the syllable meant is.
-        keyed.clear();
-        for (auto c = FCandidates.begin() + static_cast<std::ptrdiff_t>(begin); c != FCandidates.end(); ++c)
-            keyed.push_back({c->Channel + FWeights.OrderPrior * logPrior[c->Id], *c});
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first > b.first : a.second.Id < b.second.Id;
-        });
-        for (std::size_t j = 0; j < keyed.size(); ++j) FCandidates[begin + j] = keyed[j].second;
-        FCandidateStarts.push_back(static_cast<std::uint32_t>(FCandidates.size()));
+        std::vector<float>& bestChannel = FBestChannel[static_cast<std::size_t>(kind)];
+        bestChannel.assign(size, -1e9F);
+        for (std::size_t i = 0; i < size; ++i)
+            for (std::size_t j = FCandidateStarts[i]; j < std::min<std::size_t>(FCandidateStarts[i + 1], FCandidateStarts[i] + kMostWeighed); ++j)
+                bestChannel[i] = std::max(bestChannel[i], candidates[j].Channel);
     }
-    FBestChannel.assign(size, -1e9F);
-    for (std::size_t i = 0; i < size; ++i)
-        for (std::size_t j = FCandidateStarts[i]; j < std::min<std::size_t>(FCandidateStarts[i + 1], FCandidateStarts[i] + kMostWeighed); ++j)
-            FBestChannel[i] = std::max(FBestChannel[i], FCandidates[j].Channel);
     // The ways each syllable splits into two counted ones, found once.
     FSplitStarts.push_back(0);
     for (std::size_t i = 0; i < size; ++i) {
@@ -437,7 +443,9 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> ContextChecker::TwoCounted(
 }
 
 ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std::size_t i, std::size_t count,
-                                     const Skip& skip) const {
+                                     const Skip& skip, TextKind kind) const {
+    const ContextWeights::Source& source = FWeights.Of(kind);
+    const std::vector<Candidate>& candidates = FCandidates[static_cast<std::size_t>(kind)];
     ContextFinding finding;
     finding.Index = i;
     const ContextSyllable& here = line[i];
@@ -463,7 +471,8 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     std::uint64_t key = 0;
     if (s != kUnknown) {
         const std::uint64_t left = before != kUnknown ? before : 0x10000u + beforeClass;
-        key = (left << 40 | std::uint64_t{s} << 20 | (after != kUnknown ? after : 0xFFFFFu)) + 1;
+        key = (std::uint64_t{kind == TextKind::Noisy} << 60 | left << 40 | std::uint64_t{s} << 20 |
+               (after != kUnknown ? after : 0xFFFFFu)) + 1;
         if (passed.Keys[HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1)] == key)
             return finding;
     }
@@ -491,22 +500,22 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         for (const Suggestion& suggestion : FSuggester.Rank(here.Text, beforeText, afterText, 8)) {
             const std::uint32_t c = Find(suggestion.Syllable);
             if (c == kUnknown) continue;
-            const double score = TypingChannel(suggestion.Syllable, here.Text, FKeyboard) + FWeights.Typing + FitIds(before, beforeClass, c, after);
+            const double score = TypingChannel(suggestion.Syllable, here.Text, FKeyboard) + source.Typing + FitIds(before, beforeClass, c, after);
             if (score > own) scored.push_back({score, c, kUnknown});
             best = std::max(best, score);
         }
     }
     const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s];
     // None of them can win even in the best place: their list is not read.
-    const std::size_t end = s == kUnknown || FBestChannel[s] + most - own < FWeights.Threshold ? begin : FCandidateStarts[s + 1];
+    const std::size_t end = s == kUnknown || FBestChannel[static_cast<std::size_t>(kind)][s] + most - own < source.Threshold ? begin : FCandidateStarts[s + 1];
     for (std::size_t j = begin; j < std::min(end, begin + kMostWeighed); ++j) {
-        const Candidate& c = FCandidates[j];
+        const Candidate& c = candidates[j];
         // This one cannot win even in the best place.
-        if (c.Channel + most - own < FWeights.Threshold) continue;
+        if (c.Channel + most - own < source.Threshold) continue;
         // Nor this one, wherever it stands.
         const double leftMost = std::min<double>(before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass], FRightMost[c.Id]);
         const double rightMost = after != kUnknown ? std::min(FRightMost[after], FLeftMost[c.Id]) : 0.0;
-        if (c.Channel + FMostBoost + slack + leftMost + rightMost - own < FWeights.Threshold && best - own < FWeights.Threshold) continue;
+        if (c.Channel + FMostBoost + slack + leftMost + rightMost - own < source.Threshold && best - own < source.Threshold) continue;
         double score;
         if (after != kUnknown) {
             // As FitIds, but the place after is looked up only when the
@@ -515,8 +524,8 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
             const Places& weights = before != kUnknown ? FCorpusWeights[before] : FLambdas;
             double leftMix = 0;
             for (std::size_t k = 0; k < ContextData::kCorpora; ++k) leftMix += weights[k] * left[k];
-            if (best - own < FWeights.Threshold &&
-                c.Channel + FUnigramWeight[c.Id] + std::log(leftMix) + FRightMost[after] - own < FWeights.Threshold)
+            if (best - own < source.Threshold &&
+                c.Channel + FUnigramWeight[c.Id] + std::log(leftMix) + FRightMost[after] - own < source.Threshold)
                 continue;
             const Places right = Place(c.Id, FClass[c.Id], after);
             double p = 0;
@@ -531,7 +540,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     }
     // Two syllables run together.
     const std::u16string_view text = here.Text;
-    if (text.size() >= 2 && FWeights.MissingTsheg + FMostBoost + most - own >= FWeights.Threshold) {
+    if (text.size() >= 2 && FWeights.MissingTsheg + FMostBoost + most - own >= source.Threshold) {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> uncounted;
         if (s == kUnknown) uncounted = TwoCounted(text);
         const std::span<const std::pair<std::uint32_t, std::uint32_t>> splits =
@@ -542,7 +551,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
             best = std::max(best, score);
         }
     }
-    if (best - own < FWeights.Threshold) return pass();
+    if (best - own < source.Threshold) return pass();
     if (skip && skip(here.Text)) return finding;
     std::sort(scored.begin(), scored.end(), [](const Scored& x, const Scored& y) {
         return x.Score != y.Score ? x.Score > y.Score : std::tie(x.First, x.Second) < std::tie(y.First, y.Second);
@@ -561,10 +570,10 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
 }
 
 std::vector<ContextFinding> ContextChecker::Check(std::span<const ContextSyllable> line, std::size_t count,
-                                                  const Skip& skip) const {
+                                                  const Skip& skip, TextKind kind) const {
     std::vector<ContextFinding> findings;
     for (std::size_t i = 0; i < line.size(); ++i)
-        if (ContextFinding finding = Judge(line, i, count, skip); !finding.Corrections.empty())
+        if (ContextFinding finding = Judge(line, i, count, skip, kind); !finding.Corrections.empty())
             findings.push_back(std::move(finding));
     return findings;
 }
@@ -615,6 +624,13 @@ std::vector<ContextChecker::Split> ContextChecker::Splits(std::u16string_view ru
 
 namespace quillem {
 
+TextKind KindOfText(std::size_t rejected, std::size_t runs) noexcept {
+    // A few hundred runs tell one from the other: clean text has a few
+    // rejected in ten thousand, OCR output a few in a hundred or more.
+    constexpr std::size_t kEnough = 200;
+    return runs >= kEnough && rejected * 100 >= runs ? TextKind::Noisy : TextKind::Clean;
+}
+
 std::vector<ContextSyllable> ContextLine(std::u16string_view line, const std::function<bool(std::u16string_view)>& accepted) {
     std::vector<ContextSyllable> syllables;
     const auto isRun = [](char16_t unit) { return unit >= 0x0F40 && unit <= 0x0FBC; };
@@ -644,7 +660,7 @@ std::vector<std::u16string> ContextChecker::Suggest(const Suggester& suggester, 
     // sight.
     std::size_t at = 0;
     for (Split& split : Splits(run, before, after, 2)) {
-        while (at < out.size() && Fit(before, out[at], after) + TypingChannel(out[at], run) + FWeights.Typing >= split.Score) ++at;
+        while (at < out.size() && Fit(before, out[at], after) + TypingChannel(out[at], run) + FWeights.SplitTyping >= split.Score) ++at;
         if (at > 0) at = std::max<std::size_t>(at, std::min<std::size_t>(3, out.size()));
         if (at >= count) break;
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), std::move(split.Text));

@@ -79,16 +79,33 @@ inline SuggestWeights AnyKeyboard() noexcept {
     return weights;
 }
 
+// What kind of text a line comes from. In noisy text (OCR output, a draft
+// never read over), where the model rejects many syllables, slips that spell
+// another syllable are many times likelier too, and OCR confusions more than
+// typing slips; in clean text a typist's slips are what is left.
+enum class TextKind : std::uint8_t { Clean, Noisy };
+
+// The kind of a text in which the model rejects rejected of runs syllables:
+// noisy from one in a hundred, once there are enough to tell.
+TextKind KindOfText(std::size_t rejected, std::size_t runs) noexcept;
+
 // The check's parameters, natural logarithms. Chosen on the odd lines of the
-// development sets (bench/context_eval --part tune); the threshold is the
-// lowest that keeps the check within 0.9 per mille of the syllables of either
-// clean text (--calibrate 0.9).
+// development sets (bench/context_eval --part tune). The clean threshold is
+// the lowest that keeps the check within 0.9 per mille of the syllables of
+// either clean text (--calibrate 0.9); the noisy one keeps the syllables
+// that the OCR read right and the check reports within 0.13%.
 struct ContextWeights {
-    double Typing = -3.0;       // added to the typing channel: how often a typist slips
-    double Ocr = -1.0;          // added to the OCR channels
+    struct Source {
+        double Typing;     // added to the typing channel: how often a typist slips
+        double Ocr;        // added to the OCR channels
+        double Particle;   // one form of a particle for another
+        double Threshold;  // how much likelier a correction must be to be reported
+    };
+    Source Clean{1.0, -2.0, -1.0, 8.64};
+    Source Noisy{-3.0, -1.0, -3.0, 5.3};
+    double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together
-    double Particle = -3.0;     // one form of a particle for another
     double Agreement = 0.3;     // the weight of the form that the syllable before picks
     double Modern = 0.3;        // the weight of the modern corpus against the classical, before the neighbours tell
     double PairPrior = 3.0;     // per follower of the syllable before: pulls a pair toward its class
@@ -96,7 +113,9 @@ struct ContextWeights {
     double Floor = 0.1;         // pseudo-count of a syllable never counted
     double Unigram = 1.2;       // the weight of a syllable's own frequency (1 as in the model)
     double OrderPrior = 1.0;    // the weight of a candidate's own frequency in the order weighed
-    double Threshold = 6.24;    // how much likelier a correction must be to be reported
+
+    const Source& Of(TextKind kind) const noexcept { return kind == TextKind::Noisy ? Noisy : Clean; }
+    Source& Of(TextKind kind) noexcept { return kind == TextKind::Noisy ? Noisy : Clean; }
 };
 
 // One syllable of a line for the check.
@@ -130,10 +149,10 @@ public:
     // i - 1, i and i + 1 only, so a stream can be judged with three
     // syllables at hand. Deterministic; safe to call from many threads.
     ContextFinding Judge(std::span<const ContextSyllable> line, std::size_t i, std::size_t count,
-                         const Skip& skip = {}) const;
+                         const Skip& skip = {}, TextKind kind = TextKind::Clean) const;
     // Every finding of a line, in order.
     std::vector<ContextFinding> Check(std::span<const ContextSyllable> line, std::size_t count,
-                                      const Skip& skip = {}) const;
+                                      const Skip& skip = {}, TextKind kind = TextKind::Clean) const;
 
     // Ways to read run as two or three complete syllables with tshegs
     // between them, likeliest first, each with its score against the best
@@ -176,9 +195,11 @@ private:
     const ContextData& FData;
     ContextWeights FWeights;
     std::vector<std::uint32_t> FHash;  // open addressing: syllable number + 1, 0 empty
-    std::vector<Candidate> FCandidates;  // per syllable, likeliest first (slip and frequency)
+    // Per kind of text, per syllable, likeliest first (slip and frequency);
+    // both kinds have the same candidates, so the same starts.
+    std::vector<Candidate> FCandidates[2];
     std::vector<std::uint32_t> FCandidateStarts;
-    std::vector<float> FBestChannel;  // per syllable, the best channel of the candidates weighed
+    std::vector<float> FBestChannel[2];  // per kind and syllable, the best channel of the candidates weighed
     // Particle forms: per pair (form written << 16 | other form) its group;
     // per group its forms and, per ending class and form, the log share.
     struct ParticleGroup {

@@ -149,6 +149,26 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker, const Co
 // the exception of the first task that threw, if any.
 void RunTogether(std::span<const std::function<void()>> tasks, std::size_t threads);
 
+// The kind of text that Text (stripped page text) is, by the share of its
+// runs that checker rejects; the first ten thousand tell well enough.
+template <SyllableChecker Checker>
+TextKind TextKindOf(std::u16string_view Text, const Checker& checker) {
+    constexpr std::size_t kEnough = 10000;
+    std::size_t runs = 0, rejected = 0;
+    for (std::size_t pos = 0; pos < Text.size() && runs < kEnough;) {
+        if (!IsRunUnit(Text[pos])) {
+            ++pos;
+            continue;
+        }
+        std::size_t end = pos;
+        while (end < Text.size() && IsRunUnit(Text[end])) ++end;
+        ++runs;
+        rejected += checker.checkfont(Text.substr(pos, end - pos)) ? 0 : 1;
+        pos = end;
+    }
+    return KindOfText(rejected, runs);
+}
+
 // As CheckText, with the walk shared among up to threads threads: Text is
 // cut at line breaks ("<br>"), which no context reaches across, into pieces
 // of 64 Ki code units at least, a few per thread, since some text costs more

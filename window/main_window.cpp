@@ -641,8 +641,10 @@ void TfrmMain::C1Click()
     const std::u16string text = StripTags(UnblockBody(WebBrowser1->bodyInnerHtml().toStdU16String()), false);
     readPersonal();
     const WithBuiltInList<CommonUtil> model{*Checker, ui->N21->isChecked()};
-    const ContextPass context = contextPass();
     const AcceptingChecker<WithBuiltInList<CommonUtil>> accepting{model, &Personal, &Ignored};
+    // Typing keeps weighing the page as the kind of text it was checked as.
+    CheckedKind = TextKindOf(text, accepting);
+    const ContextPass context = contextPass();
     const bool withContext = ui->N22->isChecked();
     // The context check weighs every syllable against its neighbours: a
     // large page shares it among the processors.
@@ -690,7 +692,7 @@ ContextPass TfrmMain::contextPass()
     return [this, skip = std::move(skip)](std::span<const ContextSyllable> window) {
         if (!IgnoredPlaces.empty() && IgnoredPlaces.contains(PlaceOf(window)))
             return ContextFinding{};
-        return Context->Judge(window, 1, 5, skip);
+        return Context->Judge(window, 1, 5, skip, CheckedKind);
     };
 }
 

@@ -47,10 +47,11 @@ protected:
         return ContextLine(line, [](std::u16string_view run) { return model_->checkfont(run); });
     }
     // The findings of a line as "SYLLABLE>FIRST" in order.
-    static std::vector<std::string> Findings(std::u16string_view text, const ContextChecker::Skip& skip = {}) {
+    static std::vector<std::string> Findings(std::u16string_view text, const ContextChecker::Skip& skip = {},
+                                             TextKind kind = TextKind::Clean) {
         const auto line = Line(text);
         std::vector<std::string> out;
-        for (const ContextFinding& f : context_->Check(line, 3, skip))
+        for (const ContextFinding& f : context_->Check(line, 3, skip, kind))
             out.push_back(Utf8(line[f.Index].Text) + ">" + Utf8(f.Corrections.front()));
         return out;
     }
@@ -79,7 +80,9 @@ TEST_F(ContextCheck, FindsTheParticleFormThatDisagreesWithTheSyllableBefore) {
         {"terminal after ga", u"འདུག་དོ།", {"དོ>གོ"}},
         {"continuative after sa", u"བཞུགས་སྟེ།", {"སྟེ>ཏེ"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Findings(c.line), c.expected) << c.kind;
+    for (const auto& c : cases)
+        for (const TextKind kind : {TextKind::Clean, TextKind::Noisy})
+            EXPECT_EQ(Findings(c.line, {}, kind), c.expected) << c.kind << (kind == TextKind::Noisy ? " (noisy)" : "");
 }
 
 // Right text stays quiet, the lexical exceptions to agreement included.
@@ -96,7 +99,40 @@ TEST_F(ContextCheck, CleanSentencesStayQuiet) {
              u"ཁོང་གིས་དཔེ་ཆ་ཀློག་གི་འདུག",
              u"རྒྱལ་པོའི་ཕོ་བྲང་དུ་ཕྱིན་ནོ།",
          })
-        EXPECT_EQ(Findings(line), std::vector<std::string>{}) << Utf8(line);
+        for (const TextKind kind : {TextKind::Clean, TextKind::Noisy})
+            EXPECT_EQ(Findings(line, {}, kind), std::vector<std::string>{})
+                << Utf8(line) << (kind == TextKind::Noisy ? " (noisy)" : "");
+}
+
+// Where the model rejects many syllables (OCR output), a slip for another
+// syllable is likelier too: OCR confusions that clean text would not be
+// suspected of are reported there.
+TEST_F(ContextCheck, NoisyTextExpectsMoreSlips) {
+    const struct {
+        std::u16string_view line;
+        std::vector<std::string> noisy;
+    } cases[] = {
+        {u"བཅོམ་ལྡན་འདུས་ཀྱིས", {"འདུས>འདས"}},
+        {u"ཁྱིམ་གཤན་དུ", {"གཤན>གཞན"}},
+        {u"ཙེས་མྱུས་སོ", {"མྱུས>སྨྲས"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Findings(c.line, {}, TextKind::Noisy), c.noisy) << Utf8(c.line);
+        EXPECT_EQ(Findings(c.line), std::vector<std::string>{}) << Utf8(c.line);
+    }
+}
+
+TEST(KindOfText, NoisyFromOneRejectedInAHundredOnceThereAreEnough) {
+    const struct {
+        std::size_t rejected, runs;
+        TextKind kind;
+    } cases[] = {
+        {0, 0, TextKind::Clean},        {199, 199, TextKind::Clean},  // too few to tell
+        {1, 200, TextKind::Clean},      {2, 200, TextKind::Noisy},
+        {99, 10000, TextKind::Clean},   {100, 10000, TextKind::Noisy},
+        {3000, 10000, TextKind::Noisy},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KindOfText(c.rejected, c.runs), c.kind) << c.rejected << " of " << c.runs;
 }
 
 // Neighbours count only across one tsheg: after a shad the particle has no
@@ -162,7 +198,7 @@ TEST_F(ContextCheck, FindingsHoldTheirPropertiesOnMangledText) {
             ASSERT_LT(f.Index, line.size());
             EXPECT_TRUE(line[f.Index].Accepted);
             EXPECT_LE(f.Corrections.size(), count);
-            EXPECT_GE(f.Margin, context_->Weights().Threshold);
+            EXPECT_GE(f.Margin, context_->Weights().Clean.Threshold);
             EXPECT_EQ(context_->Judge(line, f.Index, count).Corrections, f.Corrections);
             for (const std::u16string& correction : f.Corrections) {
                 EXPECT_NE(correction, line[f.Index].Text);

@@ -1,7 +1,8 @@
-// The context check on arbitrary UTF-16: every finding is at an accepted
-// syllable, its corrections are complete syllables or such joined by tshegs,
-// never the syllable itself, at most the count asked, and the same on a
-// second asking; the suggestions of a rejected run hold the same.
+// The context check on arbitrary UTF-16, as clean or as noisy text: every
+// finding is at an accepted syllable, its corrections are complete syllables
+// or such joined by tshegs, never the syllable itself, at most the count
+// asked, and the same on a second asking; the suggestions of a rejected run
+// hold the same.
 #include "checker/common_util.h"
 #include "checker/context_check.h"
 #include "checker/suggester.h"
@@ -26,12 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = 1 + size % 6;
     const std::u16string units = fuzz::Units(data, size);
     const auto line = ContextLine(units, [](std::u16string_view run) { return checker.checkfont(run); });
-    const auto findings = context.Check(line, count);
+    // Either kind of text, as the input's length picks.
+    const TextKind kind = size % 2 == 0 ? TextKind::Clean : TextKind::Noisy;
+    const auto findings = context.Check(line, count, {}, kind);
     for (const ContextFinding& f : findings) {
         fuzz::Require(f.Index < line.size() && line[f.Index].Accepted);
         fuzz::Require(!f.Corrections.empty() && f.Corrections.size() <= count);
         for (const std::u16string& c : f.Corrections) fuzz::Require(c != line[f.Index].Text && CompleteSyllables(c));
-        fuzz::Require(context.Judge(line, f.Index, count).Corrections == f.Corrections);
+        fuzz::Require(context.Judge(line, f.Index, count, {}, kind).Corrections == f.Corrections);
     }
     for (std::size_t i = 0; i < line.size() && i < 4; ++i) {
         if (line[i].Accepted) continue;

@@ -283,6 +283,7 @@ private slots:
     void fontChange();
     void modelOnly();
     void contextCheck();
+    void contextCheckOfNoisyText();
 
 private:
     std::unique_ptr<Window> m_shown;  // shared by the read-only table
@@ -1654,6 +1655,23 @@ void WindowTest::modelOnly()
         QVERIFY(w.view->calls.isEmpty());
     }
     QVERIFY(!Window().action(QStringLiteral("N21"))->isChecked());
+}
+
+// A page on which the model rejects many syllables (OCR output) is weighed
+// as noisy text: an OCR confusion that a clean page leaves alone is marked.
+void WindowTest::contextCheckOfNoisyText()
+{
+    QSettings(QStringLiteral("Quillem"), QStringLiteral("Quillem")).clear();
+    const QString slip = QStringLiteral(u"བཅོམ་ལྡན་འདུས་ཀྱིས།");
+    Window w;
+    w.view->body = slip;
+    runCommand(w.action(QStringLiteral("C1")));
+    QCOMPARE(items(w), QStringList{});
+    w.view->body = QStringLiteral(u"ཀཀ<br>").repeated(300) + slip;
+    runCommand(w.action(QStringLiteral("C1")));
+    QCOMPARE(items(w).size(), 301);
+    QCOMPARE(items(w).constLast(), QStringLiteral(u"འདུས"));
+    QCOMPARE(panel(w, 3), QStringLiteral("错字共有：300个字，疑似：1处"));
 }
 
 // "Check context": on at first; the check marks what the context check finds

@@ -37,17 +37,9 @@ int main(int argc, char** argv)
     const QString marked = QString::fromLocal8Bit(argv[2]);
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
 
-    quillem::WebEngineView* view = nullptr;
-    quillem::TfrmMain frm([&view](QWidget* parent) -> std::unique_ptr<quillem::HtmlView> {
-        auto made = std::make_unique<quillem::WebEngineView>(parent);
-        view = made.get();
-        return made;
-    });
-    frm.show();
-    if (!quillem::bench::waitForPage(view, 30000)) {
-        std::fprintf(stderr, "the blank page did not load\n");
-        return 1;
-    }
+    quillem::bench::EngineWindow window;
+    quillem::WebEngineView* view = window.view;
+    quillem::TfrmMain& frm = window.frm;
     QTimer failed;
     quillem::bench::endRunOnFailure(failed);
     auto* list = frm.findChild<QListWidget*>(QStringLiteral("ListBox1"));

@@ -7,12 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 runs=${2:-3}
-[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
-[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
-# The user's own dictionary and folders stay out of the figures.
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scratch/config
+# shellcheck source=bench/window_env.sh
+. "$here/bench/window_env.sh"
 
 three=$build/bench-corpus-3MB.txt
 [ -f "$three" ] || python3 "$here/tools/make_corpus.py" "$three" --megabytes 3

@@ -59,18 +59,9 @@ int main(int argc, char** argv)
     // The pause between the page laid out and Check.
     constexpr int readingMs = 1000;
 
-    quillem::WebEngineView* view = nullptr;
-    quillem::TfrmMain frm([&view, patience](QWidget* parent) -> std::unique_ptr<quillem::HtmlView> {
-        auto made = std::make_unique<quillem::WebEngineView>(parent);
-        made->setScriptTimeout(patience);
-        view = made.get();
-        return made;
-    });
-    frm.show();
-    if (!quillem::bench::waitForPage(view, 30000)) {
-        std::fprintf(stderr, "the blank page did not load\n");
-        return 1;
-    }
+    quillem::bench::EngineWindow window(patience);
+    quillem::WebEngineView* view = window.view;
+    quillem::TfrmMain& frm = window.frm;
 
     auto* openDialog = frm.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
     QElapsedTimer sinceOk;

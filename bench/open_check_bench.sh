@@ -14,8 +14,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 runs=${2:-3}
 mode=${3:-}
-[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
-[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
+# shellcheck source=bench/window_env.sh
+. "$here/bench/window_env.sh"
 
 if [ "$mode" = real ]; then
     real=$build/bench-real-3MB.txt

@@ -66,17 +66,9 @@ int main(int argc, char** argv)
     const bool xdotool = argc > 3 && QByteArray(argv[2]) == "xdotool";
     const int runs = xdotool ? 1 : argc > 2 ? std::atoi(argv[2]) : 3;
 
-    quillem::WebEngineView* view = nullptr;
-    quillem::TfrmMain frm([&view](QWidget* parent) -> std::unique_ptr<quillem::HtmlView> {
-        auto made = std::make_unique<quillem::WebEngineView>(parent);
-        view = made.get();
-        return made;
-    });
-    frm.show();
-    if (!quillem::bench::waitForPage(view, 30000)) {
-        std::fprintf(stderr, "the blank page did not load\n");
-        return 1;
-    }
+    quillem::bench::EngineWindow window;
+    quillem::WebEngineView* view = window.view;
+    quillem::TfrmMain& frm = window.frm;
     QTimer failed;
     quillem::bench::endRunOnFailure(failed);
     auto* list = frm.findChild<QListWidget*>(QStringLiteral("ListBox1"));

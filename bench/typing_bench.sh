@@ -8,12 +8,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 runs=${2:-3}
-[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
-[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scratch/config
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=bench/window_env.sh
+. "$here/bench/window_env.sh"
 
 three=$build/bench-corpus-3MB.txt
 million=$build/bench-corpus-1M-syllables.txt

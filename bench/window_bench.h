@@ -1,8 +1,11 @@
-// What the window benchmarks share: waiting for the view's next page, and
-// ending a run that a failed command would leave waiting for the user.
+// What the window benchmarks share: the window over the real engine,
+// waiting for the view's next page, and ending a run that a failed command
+// would leave waiting for the user.
 #pragma once
 
 #include "view/html_view.h"
+#include "view/webengine_view.h"
+#include "window/main_window.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -10,8 +13,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace quillem::bench {
 
@@ -30,6 +35,31 @@ inline bool waitForPage(HtmlView* view, int timeoutMs)
     QObject::disconnect(connection);
     return complete;
 }
+
+// The window over the real engine, shown with its blank page loaded; ends
+// the program when that page does not load. The view's scripts may take
+// scriptTimeout (a large page takes the engine longer than a command
+// normally may).
+struct EngineWindow {
+    explicit EngineWindow(std::chrono::milliseconds scriptTimeout = {})
+        : frm([this, scriptTimeout](QWidget* parent) -> std::unique_ptr<HtmlView> {
+              auto made = std::make_unique<WebEngineView>(parent);
+              if (scriptTimeout.count() > 0)
+                  made->setScriptTimeout(scriptTimeout);
+              view = made.get();
+              return made;
+          })
+    {
+        frm.show();
+        if (!waitForPage(view, 30000)) {
+            std::fprintf(stderr, "the blank page did not load\n");
+            std::exit(1);
+        }
+    }
+
+    WebEngineView* view = nullptr;
+    TfrmMain frm;
+};
 
 // Watches, with timer, for a message box: the question about unsaved edits
 // is answered "Don't Save" (a run opens its text afresh over the last run's

@@ -2,13 +2,16 @@
 // (none of them counted in data/):
 //
 //   context_eval [--part tune|test|all] [--set NAME=VALUE]... [--suggest-set NAME=VALUE]...
-//                [--calibrate PER_MILLE] [--items N] [--seed S] [--show]
-//                [--ocr DIR] [--classical FILE] [--modern FILE] [--only ocr|clean|typos|suggest]
+//                [--calibrate PER_MILLE] [--items N] [--seed S] [--show] [--kind clean|noisy]
+//                [--ocr DIR] [--classical FILE] [--modern FILE] [--only ocr|clean|typos|particles|suggest]
 //
-// --set and --suggest-set change a weight of ContextWeights or SuggestWeights;
-// --calibrate sets the threshold to the lowest that keeps the context check
-// within PER_MILLE of the accepted syllables of each clean text (of the part
-// measured); --show prints the clean text's findings and the typos missed.
+// --set and --suggest-set change a weight of ContextWeights (Clean.Typing,
+// Noisy.Threshold, Kept, ...) or SuggestWeights; --calibrate sets the clean
+// threshold to the lowest that keeps the context check within PER_MILLE of
+// the accepted syllables of each clean text (of the part measured); --show
+// prints the clean text's findings and the typos missed; --kind judges every
+// set as that kind of text, instead of each by its own share of rejected
+// runs.
 //
 // Each set is halved by line: odd lines tune the weights, even lines give
 // the figures (--part test, the default).
@@ -23,6 +26,8 @@
 //   or swap of two neighbouring units, each as likely, over the units the
 //   model uses) that spells another complete syllable; found when the context
 //   check reports it in its line, and with the intended syllable first.
+// - Particle slips in the same lines: a particle drawn by occurrence written
+//   in another form of its group; found, and with the form meant first.
 // - Suggestions for typos that the model rejects, made as the real-word ones
 //   from the classical text and judged in their line: the intended syllable
 //   first, and among the first three.
@@ -353,6 +358,53 @@ void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, co
                     Percent(first, made), Percent(three, made));
 }
 
+// Particle slips made in lines of text: a particle drawn by occurrence
+// written in another form of its group; found when the context check
+// reports it, and with the form meant first.
+void EvaluateParticles(const Tools& tools, const std::vector<std::string>& paths, const std::string& part,
+                       std::size_t items, std::uint64_t seed) {
+    std::map<std::u16string, std::vector<std::u16string>> others;
+    for (std::u16string_view group : ParticleGroups()) {
+        std::vector<std::u16string> forms;
+        for (std::u16string_view form : SplitText(group, u' ')) forms.emplace_back(form);
+        for (const std::u16string& form : forms)
+            for (const std::u16string& other : forms)
+                if (other != form) others[form].push_back(other);
+    }
+    std::vector<std::u16string> lines;
+    for (const auto& path : paths) {
+        const std::vector<std::string> text = ReadLines(path);
+        for (std::size_t l = 0; l < text.size(); ++l)
+            if (InPart(l + 1, part) && !text[l].empty()) lines.push_back(DecodeUtf8(text[l]));
+    }
+    const TextKind kind = tools.Of(lines);
+    struct Place {
+        std::size_t line, index;
+    };
+    std::vector<Place> places;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const auto syllables = tools.Line(lines[l]);
+        for (std::size_t i = 1; i < syllables.size(); ++i)
+            if (syllables[i].AfterTsheg && others.contains(std::u16string(syllables[i].Text))) places.push_back({l, i});
+    }
+    std::mt19937_64 random(seed);
+    std::size_t made = 0, found = 0, first = 0;
+    for (; made < items && !places.empty(); ++made) {
+        const Place place = places[std::uniform_int_distribution<std::size_t>(0, places.size() - 1)(random)];
+        auto syllables = tools.Line(lines[place.line]);
+        const std::u16string intended(syllables[place.index].Text);
+        const std::vector<std::u16string>& choices = others.at(intended);
+        const std::u16string slip = choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random)];
+        syllables[place.index].Text = slip;
+        syllables[place.index].Accepted = tools.Accepts(slip);
+        const std::vector<std::u16string> report = tools.Report(syllables, place.index, kind);
+        found += !report.empty();
+        first += !report.empty() && report[0] == intended;
+    }
+    std::printf("Particle slips: %zu, found %.1f%%, the form meant first %.1f%%\n", made, Percent(found, made),
+                Percent(first, made));
+}
+
 bool SetWeight(ContextWeights& w, const std::string& assignment) {
     const std::size_t eq = assignment.find('=');
     if (eq == std::string::npos) return false;
@@ -433,7 +485,8 @@ int main(int argc, char** argv) {
             }
         } else {
             std::fprintf(stderr, "usage: context_eval [--part tune|test|all] [--set NAME=VALUE]... [--items N] [--seed S] "
-                                 "[--ocr DIR] [--classical FILE] [--modern FILE] [--only ocr|clean|typos|suggest] [--show]\n");
+                                 "[--ocr DIR] [--classical FILE] [--modern FILE] [--only ocr|clean|typos|particles|suggest] [--show] "
+                                 "[--kind clean|noisy] [--calibrate PER_MILLE] [--suggest-set NAME=VALUE]...\n");
             return 2;
         }
     }
@@ -462,6 +515,7 @@ int main(int argc, char** argv) {
         EvaluateClean(tools, modern, part, "modern", show);
     }
     if (only.empty() || only == "typos") EvaluateTypos(tools, {classical, modern}, part, true, items, seed, show);
+    if (only.empty() || only == "particles") EvaluateParticles(tools, {classical, modern}, part, items, seed);
     if (only.empty() || only == "suggest") EvaluateTypos(tools, {classical}, part, false, items, seed, show);
     return 0;
 }

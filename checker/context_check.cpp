@@ -49,6 +49,8 @@ constexpr std::u16string_view kParticleForms[] = {
 
 }  // namespace
 
+std::span<const std::u16string_view> ParticleGroups() noexcept { return kParticleForms; }
+
 ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData& data) : FData(data), FWeights(weights) {
     const std::size_t size = FData.Size();
     std::size_t buckets = 1;

@@ -101,7 +101,7 @@ struct ContextWeights {
         double Particle;   // one form of a particle for another
         double Threshold;  // how much likelier a correction must be to be reported
     };
-    Source Clean{1.0, -2.0, -1.0, 8.64};
+    Source Clean{1.0, -2.0, 0.0, 8.9};
     Source Noisy{-3.0, -1.0, -3.0, 5.3};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
     double Kept = -0.05;        // the log-probability that a syllable is as meant
@@ -117,6 +117,10 @@ struct ContextWeights {
     const Source& Of(TextKind kind) const noexcept { return kind == TextKind::Noisy ? Noisy : Clean; }
     Source& Of(TextKind kind) noexcept { return kind == TextKind::Noisy ? Noisy : Clean; }
 };
+
+// The particles whose form the syllable before picks: per particle its
+// forms, separated by spaces.
+std::span<const std::u16string_view> ParticleGroups() noexcept;
 
 // One syllable of a line for the check.
 struct ContextSyllable {

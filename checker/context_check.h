@@ -93,7 +93,7 @@ TextKind KindOfText(std::size_t rejected, std::size_t runs) noexcept;
 // development sets (bench/context_eval --part tune). The clean threshold is
 // the lowest that keeps the check within 0.9 per mille of the syllables of
 // either clean text (--calibrate 0.9); the noisy one keeps the syllables
-// that the OCR read right and the check reports within 0.13%.
+// that the OCR read right and the check reports within 0.14%.
 struct ContextWeights {
     struct Source {
         double Typing;     // added to the typing channel: how often a typist slips

@@ -411,8 +411,9 @@ bool SetWeight(ContextWeights& w, const std::string& assignment) {
     const std::string name = assignment.substr(0, eq);
     const double value = std::stod(assignment.substr(eq + 1));
     const std::map<std::string, double*> fields = {
-        {"Clean.Typing", &w.Clean.Typing}, {"Clean.Ocr", &w.Clean.Ocr}, {"Clean.Threshold", &w.Clean.Threshold},
-        {"Noisy.Typing", &w.Noisy.Typing}, {"Noisy.Ocr", &w.Noisy.Ocr}, {"Noisy.Threshold", &w.Noisy.Threshold},
+        {"Clean.Typing", &w.Clean.Typing}, {"Clean.Ocr", &w.Clean.Ocr}, {"Clean.OcrTable", &w.Clean.OcrTable},
+        {"Clean.Threshold", &w.Clean.Threshold}, {"Noisy.Typing", &w.Noisy.Typing}, {"Noisy.Ocr", &w.Noisy.Ocr},
+        {"Noisy.OcrTable", &w.Noisy.OcrTable}, {"Noisy.Threshold", &w.Noisy.Threshold},
         {"SplitTyping", &w.SplitTyping},   {"Kept", &w.Kept},           {"MissingTsheg", &w.MissingTsheg},
         {"OrderPrior", &w.OrderPrior},     {"Modern", &w.Modern},       {"PairPrior", &w.PairPrior},
         {"ClassPrior", &w.ClassPrior},     {"Floor", &w.Floor},         {"Unigram", &w.Unigram},

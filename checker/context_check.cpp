@@ -261,7 +261,7 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
                     return hundredths == ContextData::kNoChannel ? -1e9 : hundredths / 100.0 + weight;
                 };
                 const double best = std::max({channel(FData.Typing[j], source.Typing), channel(FData.OcrLetters[j], source.Ocr),
-                                              channel(FData.OcrTable[j], source.Ocr)});
+                                              channel(FData.OcrTable[j], source.OcrTable)});
                 candidates.push_back({FData.Candidates[j], static_cast<float>(best)});
             }
             std::sort(candidates.begin() + static_cast<std::ptrdiff_t>(begin), candidates.end(),

@@ -93,16 +93,17 @@ TextKind KindOfText(std::size_t rejected, std::size_t runs) noexcept;
 // development sets (bench/context_eval --part tune). The clean threshold is
 // the lowest that keeps the check within 0.9 per mille of the syllables of
 // either clean text (--calibrate 0.9); the noisy one keeps the syllables
-// that the OCR read right and the check reports within 0.14%.
+// that the OCR read right and the check reports within 0.13%.
 struct ContextWeights {
     struct Source {
         double Typing;     // added to the typing channel: how often a typist slips
-        double Ocr;        // added to the OCR channels
+        double Ocr;        // added to the OCR's letter confusions
+        double OcrTable;   // added to the OCR's own syllable confusions
         double Particle;   // one form of a particle for another
         double Threshold;  // how much likelier a correction must be to be reported
     };
-    Source Clean{1.0, -2.0, 0.0, 8.9};
-    Source Noisy{-3.0, -1.0, -3.0, 5.3};
+    Source Clean{1.0, -2.0, -2.0, 0.0, 8.9};
+    Source Noisy{-3.0, -1.0, 2.0, -2.0, 7.0};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together

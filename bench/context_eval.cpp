@@ -299,6 +299,17 @@ std::u16string RandomEdit(std::u16string s, const std::vector<char16_t>& units, 
     return s;
 }
 
+// The lines of the part of the files that hold text.
+std::vector<std::u16string> PartLines(const std::vector<std::string>& paths, const std::string& part) {
+    std::vector<std::u16string> lines;
+    for (const auto& path : paths) {
+        const std::vector<std::string> text = ReadLines(path);
+        for (std::size_t l = 0; l < text.size(); ++l)
+            if (InPart(l + 1, part) && !text[l].empty()) lines.push_back(DecodeUtf8(text[l]));
+    }
+    return lines;
+}
+
 // Typos made in lines of text: realWord keeps those that spell another
 // complete syllable, otherwise those that the model rejects.
 void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, const std::string& part, bool realWord,
@@ -306,12 +317,7 @@ void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, co
     std::mt19937_64 random(seed);
     const std::vector<char16_t> units = ModelUnits();
     const SyllableAutomaton& automaton = BuiltInAutomaton();
-    std::vector<std::u16string> lines;
-    for (const auto& path : paths) {
-        const std::vector<std::string> text = ReadLines(path);
-        for (std::size_t l = 0; l < text.size(); ++l)
-            if (InPart(l + 1, part) && !text[l].empty()) lines.push_back(DecodeUtf8(text[l]));
-    }
+    const std::vector<std::u16string> lines = PartLines(paths, part);
     const TextKind kind = tools.Of(lines);
     // Syllables drawn by occurrence: a random line by its syllables, then one
     // of them.
@@ -371,12 +377,7 @@ void EvaluateParticles(const Tools& tools, const std::vector<std::string>& paths
             for (const std::u16string& other : forms)
                 if (other != form) others[form].push_back(other);
     }
-    std::vector<std::u16string> lines;
-    for (const auto& path : paths) {
-        const std::vector<std::string> text = ReadLines(path);
-        for (std::size_t l = 0; l < text.size(); ++l)
-            if (InPart(l + 1, part) && !text[l].empty()) lines.push_back(DecodeUtf8(text[l]));
-    }
+    const std::vector<std::u16string> lines = PartLines(paths, part);
     const TextKind kind = tools.Of(lines);
     struct Place {
         std::size_t line, index;

@@ -412,14 +412,21 @@ double ContextChecker::Right(std::uint32_t s, std::size_t sClass, std::uint32_t 
 }
 
 double ContextChecker::FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
-                              std::size_t sClass) const noexcept {
+                              std::size_t sClass, double atLeast) const noexcept {
     const double own = s == kUnknown ? FUnseenWeight : FUnigramWeight[s];
     if (after == kUnknown) return Left(before, beforeClass, s) + own;
     // P(before, s, after) from one corpus at a time, weighed by how common
     // before is in each: text is classical or modern throughout, and a
     // reading that fits one neighbour in each corpus is unlikely.
-    const Places left = Place(before, beforeClass, s), right = Place(s, s == kUnknown ? sClass : FClass[s], after);
+    const Places left = Place(before, beforeClass, s);
     const Places& weights = before != kUnknown ? FCorpusWeights[before] : FLambdas;
+    if (atLeast > -kNever) {
+        // In either corpus P(after | s) is at most e^FRightMost[after].
+        double leftMix = 0;
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) leftMix += weights[k] * left[k];
+        if (own + std::log(leftMix) + FRightMost[after] < atLeast) return -kNever;
+    }
+    const Places right = Place(s, s == kUnknown ? sClass : FClass[s], after);
     double p = 0;
     for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += weights[k] * left[k] * right[k];
     return std::log(p) + own;
@@ -518,24 +525,12 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         const double leftMost = std::min<double>(before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass], FRightMost[c.Id]);
         const double rightMost = after != kUnknown ? std::min(FRightMost[after], FLeftMost[c.Id]) : 0.0;
         if (c.Channel + FMostBoost + slack + leftMost + rightMost - own < source.Threshold && best - own < source.Threshold) continue;
-        double score;
-        if (after != kUnknown) {
-            // As FitIds, but the place after is looked up only when the
-            // place before leaves the candidate a chance.
-            const Places left = Place(before, beforeClass, c.Id);
-            const Places& weights = before != kUnknown ? FCorpusWeights[before] : FLambdas;
-            double leftMix = 0;
-            for (std::size_t k = 0; k < ContextData::kCorpora; ++k) leftMix += weights[k] * left[k];
-            if (best - own < source.Threshold &&
-                c.Channel + FUnigramWeight[c.Id] + std::log(leftMix) + FRightMost[after] - own < source.Threshold)
-                continue;
-            const Places right = Place(c.Id, FClass[c.Id], after);
-            double p = 0;
-            for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += weights[k] * left[k] * right[k];
-            score = c.Channel + (std::log(p) + FUnigramWeight[c.Id]);
-        } else {
-            score = c.Channel + FitIds(before, beforeClass, c.Id, after);
-        }
+        // Until a finding is certain, a candidate that cannot reach the
+        // threshold is passed over as soon as its place before shows it.
+        const double needed = best - own < source.Threshold ? source.Threshold + own - c.Channel : -kNever;
+        const double fit = FitIds(before, beforeClass, c.Id, after, 0, needed);
+        if (fit == -kNever) continue;
+        double score = c.Channel + fit;
         if (hasBefore) score += FWeights.Agreement * Agreement(s, c.Id, beforeClass);
         if (score > own) scored.push_back({score, c.Id, kUnknown});
         best = std::max(best, score);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -188,8 +189,12 @@ private:
     Places Place(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
     Places Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
     double Right(std::uint32_t s, std::size_t sClass, std::uint32_t after) const noexcept;
+    // The fit of s between before and after; when atLeast is given and the
+    // place before already shows that the fit stays below it, -infinity,
+    // without the place after being looked up.
     double FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
-                  std::size_t sClass = 0) const noexcept;
+                  std::size_t sClass = 0, double atLeast = -kNever) const noexcept;
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
     double Unigram(std::size_t corpus, std::uint32_t s) const noexcept;
     double UnigramMix(std::uint32_t s) const noexcept;
 

@@ -50,6 +50,22 @@ using ContextPass = std::function<ContextFinding(std::span<const ContextSyllable
 // A run is made of code units in U+0F40..U+0FBC, by value alone.
 constexpr bool IsRunUnit(char16_t unit) noexcept { return unit >= 0x0F40 && unit <= 0x0FBC; }
 
+// Calls visit(start, end) for every maximal run of Text, in order, as
+// offsets in code units; stops early when visit returns false.
+template <class Visit>
+void ForEachRun(std::u16string_view Text, Visit&& visit) {
+    for (std::size_t pos = 0; pos < Text.size();) {
+        if (!IsRunUnit(Text[pos])) {
+            ++pos;
+            continue;
+        }
+        std::size_t end = pos;
+        while (end < Text.size() && IsRunUnit(Text[end])) ++end;
+        if (!visit(pos, end)) return;
+        pos = end;
+    }
+}
+
 // Walks Text (body mark-up already stripped to text and "<br>") once. Every
 // maximal run goes to checker.checkfont unless the same run was accepted
 // earlier in this walk; an accepted run is copied, a rejected one is written
@@ -106,16 +122,8 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker, const Co
         }
     };
 
-    std::size_t pos = 0;
     std::size_t lastEnd = 0;
-    while (pos < Text.size()) {
-        std::size_t end = pos;
-        if (!IsRunUnit(Text[pos])) {
-            while (end < Text.size() && !IsRunUnit(Text[end])) ++end;
-            pos = end;
-            continue;
-        }
-        while (end < Text.size() && IsRunUnit(Text[end])) ++end;
+    ForEachRun(Text, [&](std::size_t pos, std::size_t end) {
         const std::u16string_view run = Text.substr(pos, end - pos);
         bool good = accepted.contains(run);
         if (!good && checker.checkfont(run)) {
@@ -134,8 +142,8 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker, const Co
             waiting = true;
         }
         lastEnd = end;
-        pos = end;
-    }
+        return true;
+    });
     if (waiting) settle(2);
     result.Body.append(Text.substr(written));
     result.WalkMilliseconds = TickDifference(start, TickCount());
@@ -155,17 +163,10 @@ template <SyllableChecker Checker>
 TextKind TextKindOf(std::u16string_view Text, const Checker& checker) {
     constexpr std::size_t kEnough = 10000;
     std::size_t runs = 0, rejected = 0;
-    for (std::size_t pos = 0; pos < Text.size() && runs < kEnough;) {
-        if (!IsRunUnit(Text[pos])) {
-            ++pos;
-            continue;
-        }
-        std::size_t end = pos;
-        while (end < Text.size() && IsRunUnit(Text[end])) ++end;
-        ++runs;
-        rejected += checker.checkfont(Text.substr(pos, end - pos)) ? 0 : 1;
-        pos = end;
-    }
+    ForEachRun(Text, [&](std::size_t start, std::size_t end) {
+        rejected += checker.checkfont(Text.substr(start, end - start)) ? 0 : 1;
+        return ++runs < kEnough;
+    });
     return KindOfText(rejected, runs);
 }
 
@@ -232,18 +233,11 @@ std::vector<LineFinding> LineFindings(std::u16string_view Line, const Checker& c
         bool afterTsheg, accepted;
     };
     std::vector<Run> runs;
-    std::size_t pos = 0;
-    while (pos < Line.size()) {
-        if (!IsRunUnit(Line[pos])) {
-            ++pos;
-            continue;
-        }
-        std::size_t end = pos;
-        while (end < Line.size() && IsRunUnit(Line[end])) ++end;
-        const bool afterTsheg = !runs.empty() && pos == runs.back().end + 1 && Line[pos - 1] == u'\u0F0B';
-        runs.push_back({pos, end, afterTsheg, static_cast<bool>(checker.checkfont(Line.substr(pos, end - pos)))});
-        pos = end;
-    }
+    ForEachRun(Line, [&](std::size_t start, std::size_t end) {
+        const bool afterTsheg = !runs.empty() && start == runs.back().end + 1 && Line[start - 1] == u'\u0F0B';
+        runs.push_back({start, end, afterTsheg, static_cast<bool>(checker.checkfont(Line.substr(start, end - start)))});
+        return true;
+    });
     const auto syllable = [&](const Run& run) {
         return ContextSyllable{Line.substr(run.start, run.end - run.start), run.afterTsheg, run.accepted};
     };

@@ -74,12 +74,12 @@ public:
     // Takes the mark numbered id away, and its entry.
     void ignoreOne(int id);
 
-    // The corrections of one red mark, as the context menus show them: up to
-    // five suggestions (suggest's), then ignore all and add to dictionary. withReplaceAll
-    // adds a submenu that replaces every marked occurrence. A mark of the
-    // context check (context) offers its own corrections, then ignore and
-    // ignore all: its syllable is right by itself. A choice is reported by
-    // the signals below.
+    // The corrections of one red mark, as the context menus show them: up
+    // to five of suggest's, then ignore all and add to dictionary.
+    // withReplaceAll adds a submenu that replaces every marked occurrence. A
+    // mark of the context check (context) offers its own corrections, then
+    // ignore and ignore all: its syllable is right by itself. A choice is
+    // reported by the signals below.
     using Corrector = std::function<std::vector<std::u16string>(const CheckMark& mark)>;
     std::unique_ptr<QMenu> MarkMenu(const CheckMark& mark, bool withReplaceAll, const Corrector& suggest,
                                     QWidget* parent, bool context = false);

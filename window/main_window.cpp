@@ -642,15 +642,18 @@ void TfrmMain::C1Click()
     readPersonal();
     const WithBuiltInList<CommonUtil> model{*Checker, ui->N21->isChecked()};
     const AcceptingChecker<WithBuiltInList<CommonUtil>> accepting{model, &Personal, &Ignored};
-    // Typing keeps weighing the page as the kind of text it was checked as.
-    CheckedKind = TextKindOf(text, accepting);
-    const ContextPass context = contextPass();
     const bool withContext = ui->N22->isChecked();
-    // The context check weighs every syllable against its neighbours: a
-    // large page shares it among the processors.
-    const CheckResult result = withContext
-                                   ? CheckTextInParts(text, accepting, &context, std::thread::hardware_concurrency())
-                                   : CheckText(text, accepting);
+    CheckResult result;
+    if (withContext) {
+        // Typing keeps weighing the page as the kind of text it was checked as.
+        CheckedKind = TextKindOf(text, accepting);
+        const ContextPass context = contextPass();
+        // The context check weighs every syllable against its neighbours: a
+        // large page shares it among the processors.
+        result = CheckTextInParts(text, accepting, &context, std::thread::hardware_concurrency());
+    } else {
+        result = CheckText(text, accepting);
+    }
     // The page first: if it cannot take the marks, the list and the status
     // bar still describe the page as it is.
     WebBrowser1->setBodyInnerHtml(toQString(BlockBody(result.Body)));
@@ -681,18 +684,17 @@ ErrorList::Corrector TfrmMain::suggestFor()
 
 ContextPass TfrmMain::contextPass()
 {
-    if (ui->N22->isChecked())
-        contextChecker();
+    const ContextChecker& checker = contextChecker();
     // The context check spares what the check itself accepts beside the
     // model: the writer's words and, unless the model alone judges, names.
     ContextChecker::Skip skip = [this, modelOnly = ui->N21->isChecked()](std::u16string_view syllable) {
         return Personal.Contains(syllable) || Ignored.contains(std::u16string(syllable)) ||
                (!modelOnly && IsBuiltInAccepted(syllable));
     };
-    return [this, skip = std::move(skip)](std::span<const ContextSyllable> window) {
+    return [this, &checker, skip = std::move(skip)](std::span<const ContextSyllable> window) {
         if (!IgnoredPlaces.empty() && IgnoredPlaces.contains(PlaceOf(window)))
             return ContextFinding{};
-        return Context->Judge(window, 1, 5, skip, CheckedKind);
+        return checker.Judge(window, 1, 5, skip, CheckedKind);
     };
 }
 

@@ -630,20 +630,14 @@ TextKind KindOfText(std::size_t rejected, std::size_t runs) noexcept {
 
 std::vector<ContextSyllable> ContextLine(std::u16string_view line, const std::function<bool(std::u16string_view)>& accepted) {
     std::vector<ContextSyllable> syllables;
-    const auto isRun = [](char16_t unit) { return unit >= 0x0F40 && unit <= 0x0FBC; };
     std::size_t gapStart = 0;
-    for (std::size_t i = 0; i < line.size();) {
-        if (!isRun(line[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < line.size() && isRun(line[end])) ++end;
-        const std::u16string_view run = line.substr(i, end - i);
-        const bool afterTsheg = !syllables.empty() && i - gapStart == 1 && line[gapStart] == kTsheg;
+    ForEachRun(line, [&](std::size_t start, std::size_t end) {
+        const std::u16string_view run = line.substr(start, end - start);
+        const bool afterTsheg = !syllables.empty() && start - gapStart == 1 && line[gapStart] == kTsheg;
         syllables.push_back({run, afterTsheg, accepted(run)});
-        gapStart = i = end;
-    }
+        gapStart = end;
+        return true;
+    });
     return syllables;
 }
 

@@ -124,6 +124,25 @@ struct ContextWeights {
 // forms, separated by spaces.
 std::span<const std::u16string_view> ParticleGroups() noexcept;
 
+// A run is made of code units in U+0F40..U+0FBC, by value alone.
+constexpr bool IsRunUnit(char16_t unit) noexcept { return unit >= 0x0F40 && unit <= 0x0FBC; }
+
+// Calls visit(start, end) for every maximal run of Text, in order, as
+// offsets in code units; stops early when visit returns false.
+template <class Visit>
+void ForEachRun(std::u16string_view Text, Visit&& visit) {
+    for (std::size_t pos = 0; pos < Text.size();) {
+        if (!IsRunUnit(Text[pos])) {
+            ++pos;
+            continue;
+        }
+        std::size_t end = pos;
+        while (end < Text.size() && IsRunUnit(Text[end])) ++end;
+        if (!visit(pos, end)) return;
+        pos = end;
+    }
+}
+
 // One syllable of a line for the check.
 struct ContextSyllable {
     std::u16string_view Text;

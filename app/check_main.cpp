@@ -177,6 +177,9 @@ public:
         }
         ++FRuns;
         FRejected += accepted ? 0 : 1;
+        // Whether the text is classical or modern shows well before this.
+        constexpr std::size_t kEnoughToTell = 10000;
+        if (accepted && FRuns <= kEnoughToTell) FModern += FSuggestions->Judge.ModernEvidence(run);
         const bool reported = Settle(run, where, afterTsheg);
         FPrevious = std::move(FWaiting);
         FWaiting = {std::u16string(run), where, accepted, afterTsheg};
@@ -210,7 +213,7 @@ private:
                         FSuggestions->Judge.Suggest(FSuggestions->Engine, here.Text,
                                                     before ? std::u16string_view(FPrevious.Text) : std::u16string_view(),
                                                     where.line == here.Where.line ? next : std::u16string_view(),
-                                                    FSuggestions->Count));
+                                                    FSuggestions->Count, Kind()));
             return false;
         }
         if (!FSuggestions->Context) return false;
@@ -224,7 +227,7 @@ private:
             [this](std::u16string_view syllable) {
                 return FPersonal.Contains(syllable) || (!FSuggestions->Strict && quillem::IsBuiltInAccepted(syllable));
             },
-            quillem::KindOfText(FRejected, FRuns));
+            Kind());
         if (finding.Corrections.empty()) return false;
         if (FSuggestions->Count == 0) finding.Corrections.clear();
         FOut.Report(FName, here.Where, here.Text, finding.Corrections, true);
@@ -242,6 +245,9 @@ private:
     // text it is, as far as it has been read.
     std::size_t FRuns = 0;
     std::size_t FRejected = 0;
+    double FModern = 0;  // ModernEvidence of the accepted runs so far
+    // The kind of text as the runs read so far tell.
+    quillem::TextKind Kind() const noexcept { return quillem::KindOfText(FRejected, FRuns, FModern); }
 };
 
 // Checks one file; returns its status and reports its trouble on stderr.

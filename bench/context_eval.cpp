@@ -2,7 +2,8 @@
 // (none of them counted in data/):
 //
 //   context_eval [--part tune|test|all] [--set NAME=VALUE]... [--suggest-set NAME=VALUE]...
-//                [--calibrate PER_MILLE] [--items N] [--seed S] [--show] [--kind clean|noisy]
+//                [--calibrate PER_MILLE] [--items N] [--seed S] [--show]
+//                [--kind clean|classical|modern|noisy]
 //                [--ocr DIR] [--classical FILE] [--modern FILE] [--only ocr|clean|typos|particles|suggest]
 //
 // --set and --suggest-set change a weight of ContextWeights (Clean.Typing,
@@ -10,8 +11,8 @@
 // threshold to the lowest that keeps the context check within PER_MILLE of
 // the accepted syllables of each clean text (of the part measured); --show
 // prints the clean text's findings and the typos missed; --kind judges every
-// set as that kind of text, instead of each by its own share of rejected
-// runs.
+// set as that kind of text, instead of each file by its own share of
+// rejected runs and its syllables.
 //
 // Each set is halved by line: odd lines tune the weights, even lines give
 // the figures (--part test, the default).
@@ -88,16 +89,18 @@ struct Tools {
     const CommonUtil& Model;
     const Suggester& Suggest;
     const ContextChecker& Context;
-    std::optional<TextKind> Kind;  // as the text's own rejected share tells, unless given
+    std::optional<TextKind> Kind;  // as the text's own runs tell, unless given
     TextKind Of(const std::vector<std::u16string>& lines) const {
         if (Kind) return *Kind;
         std::size_t runs = 0, rejected = 0;
+        double modern = 0;
         for (const auto& line : lines)
             for (const ContextSyllable& syllable : Line(line)) {
                 ++runs;
                 rejected += !syllable.Accepted;
+                if (syllable.Accepted) modern += Context.ModernEvidence(syllable.Text);
             }
-        return KindOfText(rejected, runs);
+        return KindOfText(rejected, runs, modern);
     }
     bool Accepts(std::u16string_view run) const { return Model.checkfont(run); }
     std::vector<ContextSyllable> Line(std::u16string_view line) const {
@@ -115,7 +118,7 @@ struct Tools {
                                        bool* context = nullptr) const {
         if (context) *context = false;
         if (!line[i].Accepted) {
-            auto out = Context.Suggest(Suggest, line[i].Text, Before(line, i), After(line, i), 5);
+            auto out = Context.Suggest(Suggest, line[i].Text, Before(line, i), After(line, i), 5, kind);
             if (out.empty()) out.emplace_back(line[i].Text);
             return out;
         }
@@ -126,6 +129,9 @@ struct Tools {
 };
 
 double Percent(std::size_t part, std::size_t whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; }
+
+constexpr const char* kKindNames[kTextKinds] = {"clean", "classical", "modern", "noisy"};
+const char* NameOf(TextKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
 
 void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& part) {
     const std::vector<std::string> text = ReadLines(dir + "/dev.txt");
@@ -200,7 +206,7 @@ void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& 
         rightReported += !tools.Report(syllables[lineNumber - 1], static_cast<std::size_t>(i), textKind, &context).empty();
         rightByContext += context;
     }
-    std::printf("OCR text: %s\n", textKind == TextKind::Noisy ? "noisy" : "clean");
+    std::printf("OCR text: %s\n", NameOf(textKind));
     std::printf("OCR substituted: %zu cases, found %.1f%% (model alone %.1f%%, context %.1f%%), true first %.1f%%\n",
                 substituted, Percent(substitutedFound, substituted), Percent(modelFound, substituted),
                 Percent(byContext, substituted), Percent(substitutedFirst, substituted));
@@ -262,7 +268,7 @@ void EvaluateClean(const Tools& tools, const std::string& path, const std::strin
         }
     }
     std::printf("Clean %s (%s): %zu syllables accepted, the context check reports %.3f%%; the model rejects %.3f%% of all\n", name,
-                kind == TextKind::Noisy ? "noisy" : "clean", accepted, Percent(reported, accepted), Percent(rejected, accepted + rejected));
+                NameOf(kind), accepted, Percent(reported, accepted), Percent(rejected, accepted + rejected));
 }
 
 // The units the model uses, for random edits.
@@ -299,13 +305,19 @@ std::u16string RandomEdit(std::u16string s, const std::vector<char16_t>& units, 
     return s;
 }
 
-// The lines of the part of the files that hold text.
-std::vector<std::u16string> PartLines(const std::vector<std::string>& paths, const std::string& part) {
-    std::vector<std::u16string> lines;
+// The lines of the part of the files that hold text, each with the kind of
+// its file.
+struct PartLine {
+    std::u16string Text;
+    TextKind Kind;
+};
+std::vector<PartLine> PartLines(const Tools& tools, const std::vector<std::string>& paths, const std::string& part) {
+    std::vector<PartLine> lines;
     for (const auto& path : paths) {
         const std::vector<std::string> text = ReadLines(path);
+        const TextKind kind = tools.Of(Decoded(text));
         for (std::size_t l = 0; l < text.size(); ++l)
-            if (InPart(l + 1, part) && !text[l].empty()) lines.push_back(DecodeUtf8(text[l]));
+            if (InPart(l + 1, part) && !text[l].empty()) lines.push_back({DecodeUtf8(text[l]), kind});
     }
     return lines;
 }
@@ -317,18 +329,17 @@ void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, co
     std::mt19937_64 random(seed);
     const std::vector<char16_t> units = ModelUnits();
     const SyllableAutomaton& automaton = BuiltInAutomaton();
-    const std::vector<std::u16string> lines = PartLines(paths, part);
-    const TextKind kind = tools.Of(lines);
+    const std::vector<PartLine> lines = PartLines(tools, paths, part);
     // Syllables drawn by occurrence: a random line by its syllables, then one
     // of them.
     std::vector<std::size_t> weights;
-    for (const auto& line : lines) weights.push_back(tools.Line(line).size());
+    for (const auto& line : lines) weights.push_back(tools.Line(line.Text).size());
     std::discrete_distribution<std::size_t> drawLine(weights.begin(), weights.end());
     std::size_t made = 0, found = 0, first = 0, three = 0, tries = 0;
     while (made < items && tries < items * 1000) {
         ++tries;
         const std::size_t l = drawLine(random);
-        const std::u16string& text = lines[l];
+        const std::u16string& text = lines[l].Text;
         auto syllables = tools.Line(text);
         const std::size_t i = std::uniform_int_distribution<std::size_t>(0, syllables.size() - 1)(random);
         if (!syllables[i].Accepted || !automaton.IsComplete(syllables[i].Text)) continue;
@@ -339,7 +350,7 @@ void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, co
         ++made;
         syllables[i].Text = typo;
         syllables[i].Accepted = tools.Accepts(typo);
-        const std::vector<std::u16string> report = tools.Report(syllables, i, kind);
+        const std::vector<std::u16string> report = tools.Report(syllables, i, lines[l].Kind);
         found += !report.empty();
         if (show && (report.empty() || report[0] != intended)) {
             std::string out;
@@ -377,14 +388,13 @@ void EvaluateParticles(const Tools& tools, const std::vector<std::string>& paths
             for (const std::u16string& other : forms)
                 if (other != form) others[form].push_back(other);
     }
-    const std::vector<std::u16string> lines = PartLines(paths, part);
-    const TextKind kind = tools.Of(lines);
+    const std::vector<PartLine> lines = PartLines(tools, paths, part);
     struct Place {
         std::size_t line, index;
     };
     std::vector<Place> places;
     for (std::size_t l = 0; l < lines.size(); ++l) {
-        const auto syllables = tools.Line(lines[l]);
+        const auto syllables = tools.Line(lines[l].Text);
         for (std::size_t i = 1; i < syllables.size(); ++i)
             if (syllables[i].AfterTsheg && others.contains(std::u16string(syllables[i].Text))) places.push_back({l, i});
     }
@@ -392,13 +402,13 @@ void EvaluateParticles(const Tools& tools, const std::vector<std::string>& paths
     std::size_t made = 0, found = 0, first = 0;
     for (; made < items && !places.empty(); ++made) {
         const Place place = places[std::uniform_int_distribution<std::size_t>(0, places.size() - 1)(random)];
-        auto syllables = tools.Line(lines[place.line]);
+        auto syllables = tools.Line(lines[place.line].Text);
         const std::u16string intended(syllables[place.index].Text);
         const std::vector<std::u16string>& choices = others.at(intended);
         const std::u16string slip = choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random)];
         syllables[place.index].Text = slip;
         syllables[place.index].Accepted = tools.Accepts(slip);
-        const std::vector<std::u16string> report = tools.Report(syllables, place.index, kind);
+        const std::vector<std::u16string> report = tools.Report(syllables, place.index, lines[place.line].Kind);
         found += !report.empty();
         first += !report.empty() && report[0] == intended;
     }
@@ -411,14 +421,18 @@ bool SetWeight(ContextWeights& w, const std::string& assignment) {
     if (eq == std::string::npos) return false;
     const std::string name = assignment.substr(0, eq);
     const double value = std::stod(assignment.substr(eq + 1));
-    const std::map<std::string, double*> fields = {
-        {"Clean.Typing", &w.Clean.Typing}, {"Clean.Ocr", &w.Clean.Ocr}, {"Clean.OcrTable", &w.Clean.OcrTable},
-        {"Clean.Threshold", &w.Clean.Threshold}, {"Noisy.Typing", &w.Noisy.Typing}, {"Noisy.Ocr", &w.Noisy.Ocr},
-        {"Noisy.OcrTable", &w.Noisy.OcrTable}, {"Noisy.Threshold", &w.Noisy.Threshold},
-        {"SplitTyping", &w.SplitTyping},   {"Kept", &w.Kept},           {"MissingTsheg", &w.MissingTsheg},
-        {"OrderPrior", &w.OrderPrior},     {"Modern", &w.Modern},       {"PairPrior", &w.PairPrior},
-        {"ClassPrior", &w.ClassPrior},     {"Floor", &w.Floor},         {"Unigram", &w.Unigram},
-        {"Clean.Particle", &w.Clean.Particle}, {"Noisy.Particle", &w.Noisy.Particle}, {"Agreement", &w.Agreement}};
+    std::map<std::string, double*> fields = {
+        {"SplitTyping", &w.SplitTyping}, {"Kept", &w.Kept},   {"MissingTsheg", &w.MissingTsheg},
+        {"OrderPrior", &w.OrderPrior},   {"PairPrior", &w.PairPrior}, {"ClassPrior", &w.ClassPrior},
+        {"Floor", &w.Floor},             {"Unigram", &w.Unigram},     {"Agreement", &w.Agreement}};
+    for (std::size_t k = 0; k < kTextKinds; ++k) {
+        std::string kind = kKindNames[k];
+        kind[0] = static_cast<char>(kind[0] - 'a' + 'A');
+        ContextWeights::Source& source = w.Of(static_cast<TextKind>(k));
+        for (const auto& [field, at] : {std::pair{"Typing", &source.Typing}, {"Ocr", &source.Ocr}, {"OcrTable", &source.OcrTable},
+                                        {"Particle", &source.Particle}, {"Threshold", &source.Threshold}, {"Modern", &source.Modern}})
+            fields[kind + "." + field] = at;
+    }
     const auto found = fields.find(name);
     if (found == fields.end()) return false;
     *found->second = value;
@@ -456,11 +470,12 @@ int main(int argc, char** argv) {
         else if (arg == "--show") show = true;
         else if (arg == "--kind") {
             const std::string name = value();
-            if (name != "clean" && name != "noisy") {
-                std::fprintf(stderr, "context_eval: --kind is clean or noisy\n");
+            const auto known = std::find(std::begin(kKindNames), std::end(kKindNames), name);
+            if (known == std::end(kKindNames)) {
+                std::fprintf(stderr, "context_eval: --kind is clean, classical, modern or noisy\n");
                 return 2;
             }
-            kind = name == "noisy" ? TextKind::Noisy : TextKind::Clean;
+            kind = static_cast<TextKind>(known - std::begin(kKindNames));
         }
         else if (arg == "--calibrate") budget = std::stod(value());
         else if (arg == "--suggest-set") {
@@ -488,26 +503,32 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "usage: context_eval [--part tune|test|all] [--set NAME=VALUE]... [--items N] [--seed S] "
                                  "[--ocr DIR] [--classical FILE] [--modern FILE] [--only ocr|clean|typos|particles|suggest] [--show] "
-                                 "[--kind clean|noisy] [--calibrate PER_MILLE] [--suggest-set NAME=VALUE]...\n");
+                                 "[--kind clean|classical|modern|noisy] [--calibrate PER_MILLE] [--suggest-set NAME=VALUE]...\n");
             return 2;
         }
     }
     const CommonUtil model;
     const Suggester suggester(BuiltInAutomaton(), BuiltInCounts(), suggestWeights);
     if (budget >= 0) {
-        // The lowest threshold that keeps both clean texts within budget.
+        // Per kind of clean text, the lowest threshold that keeps its text
+        // within budget; the unsure kind, both texts.
         ContextWeights open = weights;
-        open.Clean.Threshold = 0;
+        for (const TextKind k : {TextKind::Clean, TextKind::Classical, TextKind::Modern}) open.Of(k).Threshold = 0;
         const ContextChecker loose(open);
-        const Tools probe{model, suggester, loose, TextKind::Clean};
-        double threshold = 0;
-        for (const std::string& path : {classical, modern}) {
-            const std::vector<double> margins = CleanMargins(probe, path, part);
-            const std::size_t allowed = static_cast<std::size_t>(budget / 1000 * static_cast<double>(margins.size()));
-            threshold = std::max(threshold, margins[margins.size() - 1 - allowed] + 1e-6);
-        }
-        weights.Clean.Threshold = threshold;
-        std::printf("Threshold for %.2f per mille: %.3f\n", budget, threshold);
+        const auto lowest = [&](TextKind k, const std::vector<std::string>& paths) {
+            const Tools probe{model, suggester, loose, k};
+            double threshold = 0;
+            for (const std::string& path : paths) {
+                const std::vector<double> margins = CleanMargins(probe, path, part);
+                const std::size_t allowed = static_cast<std::size_t>(budget / 1000 * static_cast<double>(margins.size()));
+                threshold = std::max(threshold, margins[margins.size() - 1 - allowed] + 1e-6);
+            }
+            weights.Of(k).Threshold = threshold;
+            std::printf("Threshold for %.2f per mille, %s: %.3f\n", budget, NameOf(k), threshold);
+        };
+        lowest(TextKind::Clean, {classical, modern});
+        lowest(TextKind::Classical, {classical});
+        lowest(TextKind::Modern, {modern});
     }
     const ContextChecker context(weights);
     const Tools tools{model, suggester, context, kind};

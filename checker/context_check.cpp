@@ -66,9 +66,6 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
                 break;
             }
     }
-    const double modern = std::clamp(FWeights.Modern, 0.0, 1.0);
-    FLambda[0] = 1 - modern;
-    FLambda[1] = modern;
     for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
         const ContextData::Corpus& corpus = FData.Corpora[k];
         FCorpusTotal[k] = static_cast<double>(corpus.Total) + FWeights.Floor * static_cast<double>(size);
@@ -126,39 +123,79 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
         }
         FPairStarts.push_back(static_cast<std::uint32_t>(FFollowers.size()));
     }
+    // The particles' forms, and which others each may be a slip for.
+    std::vector<std::vector<std::uint16_t>> particles(size);
+    for (std::u16string_view group : kParticleForms) {
+        std::vector<std::uint32_t> ids;
+        for (std::size_t at = 0; at < group.size();) {
+            const std::size_t space = std::min(group.find(u' ', at), group.size());
+            if (const std::uint32_t id = Find(group.substr(at, space - at)); id != kUnknown) ids.push_back(id);
+            at = space + 1;
+        }
+        for (std::uint32_t a : ids)
+            for (std::uint32_t b : ids)
+                if (a != b) {
+                    particles[a].push_back(static_cast<std::uint16_t>(b));
+                    FParticlePairs.push_back({a << 16 | b, static_cast<std::uint32_t>(FGroups.size())});
+                }
+        FGroups.push_back(std::move(ids));
+    }
+    std::sort(FParticlePairs.begin(), FParticlePairs.end());
+    FParticle.resize(size);
+    for (std::size_t i = 0; i < size; ++i) FParticle[i] = !particles[i].empty();
+    FCandidateStarts.push_back(0);
+    for (std::size_t i = 0; i < size; ++i) {
+        std::vector<std::uint16_t> ids(particles[i]);
+        for (std::size_t j = FData.CandidateStarts[i]; j < FData.CandidateStarts[i + 1]; ++j) ids.push_back(FData.Candidates[j]);
+        std::sort(ids.begin(), ids.end());
+        FCandidateStarts.push_back(FCandidateStarts.back() + static_cast<std::uint32_t>(std::unique(ids.begin(), ids.end()) - ids.begin()));
+    }
+    for (std::size_t kind = 0; kind < kTextKinds; ++kind) MakeMix(static_cast<TextKind>(kind), particles);
+    // The ways each syllable splits into two counted ones, found once.
+    FSplitStarts.push_back(0);
+    for (std::size_t i = 0; i < size; ++i) {
+        for (const auto& split : TwoCounted(FData.Syllable(i))) FSplits.push_back(split);
+        FSplitStarts.push_back(static_cast<std::uint32_t>(FSplits.size()));
+    }
+}
+
+void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::uint16_t>>& particles) {
+    const ContextWeights::Source& source = FWeights.Of(kind);
+    Mix& mix = FMixes[static_cast<std::size_t>(kind)];
+    const std::size_t size = FData.Size();
+    const double modern = std::clamp(source.Modern, 0.0, 1.0);
+    mix.Lambda[0] = 1 - modern;
+    mix.Lambda[1] = modern;
+    mix.Lambdas = {static_cast<float>(mix.Lambda[0]), static_cast<float>(mix.Lambda[1])};
     // Per syllable, each corpus's weight for what follows it: its share
     // times how common the syllable is in it; and how far that tilts the
     // mixture, which the bounds below allow for.
-    FLambdas = {static_cast<float>(FLambda[0]), static_cast<float>(FLambda[1])};
-    FCorpusWeights.resize(size);
-    FTilt.resize(size);
+    mix.CorpusWeights.resize(size);
+    mix.Tilt.resize(size);
     for (std::size_t i = 0; i < size; ++i) {
-        const double mixed = UnigramMix(static_cast<std::uint32_t>(i));
+        const double mixed = UnigramMix(mix, static_cast<std::uint32_t>(i));
         double tilt = 0;
         for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
-            FCorpusWeights[i][k] = static_cast<float>(FLambda[k] * Unigram(k, static_cast<std::uint32_t>(i)) / mixed);
-            if (FLambda[k] > 0) tilt = std::max(tilt, FCorpusWeights[i][k] / FLambda[k]);
+            mix.CorpusWeights[i][k] = static_cast<float>(mix.Lambda[k] * Unigram(k, static_cast<std::uint32_t>(i)) / mixed);
+            if (mix.Lambda[k] > 0) tilt = std::max(tilt, mix.CorpusWeights[i][k] / mix.Lambda[k]);
         }
-        FTilt[i] = static_cast<float>(std::log(tilt) + 1e-6);
+        mix.Tilt[i] = static_cast<float>(std::log(tilt) + 1e-6);
     }
     // How much less a syllable's own frequency counts than its fit with its
     // neighbours: a rare syllable in a good place is seldom a slip.
-    FUnigramWeight.resize(size);
+    mix.UnigramWeight.resize(size);
     for (std::size_t i = 0; i < size; ++i) {
-        FUnigramWeight[i] = static_cast<float>((FWeights.Unigram - 1) * std::log(UnigramMix(static_cast<std::uint32_t>(i))));
-        FMostBoost = std::max(FMostBoost, static_cast<double>(FUnigramWeight[i]));
+        mix.UnigramWeight[i] = static_cast<float>((FWeights.Unigram - 1) * std::log(UnigramMix(mix, static_cast<std::uint32_t>(i))));
+        mix.MostBoost = std::max(mix.MostBoost, static_cast<double>(mix.UnigramWeight[i]));
     }
     {
         double p = 0;
-        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * FWeights.Floor / FCorpusTotal[k];
-        FUnseenWeight = (FWeights.Unigram - 1) * std::log(p);
+        for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += mix.Lambda[k] * FWeights.Floor / FCorpusTotal[k];
+        mix.UnseenWeight = (FWeights.Unigram - 1) * std::log(p);
     }
     // Bounds on the fit of any syllable after a given one (or ending, or at
     // a line's start) and before a given one, so that a syllable that fits
     // its place nearly as well as anything could is passed at once.
-    FLeftMost.assign(size, 0);
-    FRightMost.assign(size, 0);
-    FClassMost.assign(ContextData::kClasses + 1, 0);
     {
         std::vector<double> leftMost(size, 0), rightMost(size, 0), classMost(ContextData::kClasses + 1, 0);
         for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
@@ -177,11 +214,9 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
                     most = std::max(most, q);
                     classRight[corpus.ClassSeconds[j]] = std::max(classRight[corpus.ClassSeconds[j]], q);
                 }
-                classMost[c] += FLambda[k] * most;
+                classMost[c] += mix.Lambda[k] * most;
             }
-            classMost[ContextData::kClasses] += FLambda[k] * mostSingle;
-            double mostClass = 0;
-            for (std::size_t c = 0; c < ContextData::kClasses; ++c) mostClass = std::max(mostClass, classMost[c]);
+            classMost[ContextData::kClasses] += mix.Lambda[k] * mostSingle;
             for (std::size_t i = 0; i < size; ++i) {
                 classRight[i] = std::max(classRight[i], classShare * Unigram(k, static_cast<std::uint32_t>(i)));
                 const double prior = FWeights.PairPrior * (corpus.PairStarts[i + 1] - corpus.PairStarts[i] + 1);
@@ -192,36 +227,24 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
                     most = std::max(most, pair);
                     rightMost[corpus.PairSeconds[j]] = std::max(rightMost[corpus.PairSeconds[j]], pair);
                 }
-                leftMost[i] += FLambda[k] * std::min(1.0, most);
+                leftMost[i] += mix.Lambda[k] * std::min(1.0, most);
             }
             // A syllable never counted here leaves its place to its class.
             for (std::size_t i = 0; i < size; ++i) rightMost[i] = std::max(rightMost[i], classRight[i]);
         }
+        mix.LeftMost.resize(size);
+        mix.RightMost.resize(size);
+        mix.ClassMost.resize(ContextData::kClasses + 1);
         for (std::size_t i = 0; i < size; ++i) {
-            FLeftMost[i] = static_cast<float>(std::log(std::min(1.0, leftMost[i])));
-            FRightMost[i] = static_cast<float>(std::log(std::min(1.0, rightMost[i] * ContextData::kCorpora)));
+            mix.LeftMost[i] = static_cast<float>(std::log(std::min(1.0, leftMost[i])));
+            mix.RightMost[i] = static_cast<float>(std::log(std::min(1.0, rightMost[i] * ContextData::kCorpora)));
         }
         for (std::size_t c = 0; c <= ContextData::kClasses; ++c)
-            FClassMost[c] = static_cast<float>(std::log(std::min(1.0, classMost[c])));
+            mix.ClassMost[c] = static_cast<float>(std::log(std::min(1.0, classMost[c])));
     }
-    // Each syllable's candidates with the channels weighed, best first, so
-    // that a search stops at the first that cannot win.
-    std::vector<std::vector<std::uint16_t>> particles(size);
-    for (std::u16string_view group : kParticleForms) {
-        std::vector<std::uint32_t> ids;
-        for (std::size_t at = 0; at < group.size();) {
-            const std::size_t space = std::min(group.find(u' ', at), group.size());
-            if (const std::uint32_t id = Find(group.substr(at, space - at)); id != kUnknown) ids.push_back(id);
-            at = space + 1;
-        }
-        for (std::uint32_t a : ids)
-            for (std::uint32_t b : ids)
-                if (a != b) {
-                    particles[a].push_back(static_cast<std::uint16_t>(b));
-                    FParticlePairs.push_back({a << 16 | b, static_cast<std::uint32_t>(FShares.size())});
-                }
-        // How the group's occurrences after each ending share out among its
-        // forms: the agreement itself, as the pairs show it.
+    // How each particle group's occurrences after each ending share out
+    // among its forms: the agreement itself, as the pairs show it.
+    for (const std::vector<std::uint32_t>& ids : FGroups) {
         std::vector<float> shares(ContextData::kClasses * ids.size(), 0);
         for (std::size_t c = 0; c < ContextData::kClasses; ++c) {
             std::vector<double> mixed(ids.size(), 0);
@@ -236,76 +259,63 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
                     if (at != last && *at == ids[m]) n[m] = corpus.ClassCounts[static_cast<std::size_t>(at - corpus.ClassSeconds.begin())];
                     sum += n[m];
                 }
-                for (std::size_t m = 0; m < ids.size(); ++m) mixed[m] += FLambda[k] * (n[m] + 0.5) / (sum + 0.5 * static_cast<double>(ids.size()));
+                for (std::size_t m = 0; m < ids.size(); ++m) mixed[m] += mix.Lambda[k] * (n[m] + 0.5) / (sum + 0.5 * static_cast<double>(ids.size()));
             }
             for (std::size_t m = 0; m < ids.size(); ++m) shares[c * ids.size() + m] = static_cast<float>(std::log(mixed[m]));
         }
-        FShares.push_back({std::move(ids), std::move(shares)});
+        mix.Shares.push_back(std::move(shares));
     }
-    std::sort(FParticlePairs.begin(), FParticlePairs.end());
-    FParticle.resize(size);
-    for (std::size_t i = 0; i < size; ++i) FParticle[i] = !particles[i].empty();
-    std::vector<std::pair<double, Candidate>> keyed;
+    // Each syllable's candidates with the channels weighed, best first, so
+    // that a search stops at the first that cannot win.
     std::vector<float> logPrior(size);
-    for (std::size_t i = 0; i < size; ++i) logPrior[i] = static_cast<float>(std::log(UnigramMix(static_cast<std::uint32_t>(i))));
-    FCandidateStarts.push_back(0);
-    for (const TextKind kind : {TextKind::Clean, TextKind::Noisy}) {
-        const ContextWeights::Source& source = FWeights.Of(kind);
-        std::vector<Candidate>& candidates = FCandidates[static_cast<std::size_t>(kind)];
-        candidates.reserve(FData.Candidates.size());
-        for (std::size_t i = 0; i < size; ++i) {
-            const std::size_t begin = candidates.size();
-            for (std::uint16_t b : particles[i]) candidates.push_back({b, static_cast<float>(source.Particle)});
-            for (std::size_t j = FData.CandidateStarts[i]; j < FData.CandidateStarts[i + 1]; ++j) {
-                const auto channel = [](std::int16_t hundredths, double weight) {
-                    return hundredths == ContextData::kNoChannel ? -1e9 : hundredths / 100.0 + weight;
-                };
-                const double best = std::max({channel(FData.Typing[j], source.Typing), channel(FData.OcrLetters[j], source.Ocr),
-                                              channel(FData.OcrTable[j], source.OcrTable)});
-                candidates.push_back({FData.Candidates[j], static_cast<float>(best)});
-            }
-            std::sort(candidates.begin() + static_cast<std::ptrdiff_t>(begin), candidates.end(),
-                      [](const Candidate& a, const Candidate& b) { return a.Id != b.Id ? a.Id < b.Id : a.Channel > b.Channel; });
-            candidates.erase(std::unique(candidates.begin() + static_cast<std::ptrdiff_t>(begin), candidates.end(),
-                                         [](const Candidate& a, const Candidate& b) { return a.Id == b.Id; }),
-                             candidates.end());
-            // Likeliest first as a noisy channel sees them before the
-            // context: the slip's probability times how common the syllable
-            // meant is.
-            keyed.clear();
-            for (auto c = candidates.begin() + static_cast<std::ptrdiff_t>(begin); c != candidates.end(); ++c)
-                keyed.push_back({c->Channel + FWeights.OrderPrior * logPrior[c->Id], *c});
-            std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-                return a.first != b.first ? a.first > b.first : a.second.Id < b.second.Id;
-            });
-            for (std::size_t j = 0; j < keyed.size(); ++j) candidates[begin + j] = keyed[j].second;
-            if (kind == TextKind::Clean) FCandidateStarts.push_back(static_cast<std::uint32_t>(candidates.size()));
-        }
-        std::vector<float>& bestChannel = FBestChannel[static_cast<std::size_t>(kind)];
-        bestChannel.assign(size, -1e9F);
-        for (std::size_t i = 0; i < size; ++i)
-            for (std::size_t j = FCandidateStarts[i]; j < std::min<std::size_t>(FCandidateStarts[i + 1], FCandidateStarts[i] + kMostWeighed); ++j)
-                bestChannel[i] = std::max(bestChannel[i], candidates[j].Channel);
-    }
-    // The ways each syllable splits into two counted ones, found once.
-    FSplitStarts.push_back(0);
+    for (std::size_t i = 0; i < size; ++i) logPrior[i] = static_cast<float>(std::log(UnigramMix(mix, static_cast<std::uint32_t>(i))));
+    std::vector<Candidate>& candidates = mix.Candidates;
+    candidates.reserve(FCandidateStarts.back());
+    std::vector<std::pair<double, Candidate>> keyed;
     for (std::size_t i = 0; i < size; ++i) {
-        for (const auto& split : TwoCounted(FData.Syllable(i))) FSplits.push_back(split);
-        FSplitStarts.push_back(static_cast<std::uint32_t>(FSplits.size()));
+        const std::size_t begin = candidates.size();
+        for (std::uint16_t b : particles[i]) candidates.push_back({b, static_cast<float>(source.Particle)});
+        for (std::size_t j = FData.CandidateStarts[i]; j < FData.CandidateStarts[i + 1]; ++j) {
+            const auto channel = [](std::int16_t hundredths, double weight) {
+                return hundredths == ContextData::kNoChannel ? -1e9 : hundredths / 100.0 + weight;
+            };
+            const double best = std::max({channel(FData.Typing[j], source.Typing), channel(FData.OcrLetters[j], source.Ocr),
+                                          channel(FData.OcrTable[j], source.OcrTable)});
+            candidates.push_back({FData.Candidates[j], static_cast<float>(best)});
+        }
+        std::sort(candidates.begin() + static_cast<std::ptrdiff_t>(begin), candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.Id != b.Id ? a.Id < b.Id : a.Channel > b.Channel; });
+        candidates.erase(std::unique(candidates.begin() + static_cast<std::ptrdiff_t>(begin), candidates.end(),
+                                     [](const Candidate& a, const Candidate& b) { return a.Id == b.Id; }),
+                         candidates.end());
+        // Likeliest first as a noisy channel sees them before the context:
+        // the slip's probability times how common the syllable meant is.
+        keyed.clear();
+        for (auto c = candidates.begin() + static_cast<std::ptrdiff_t>(begin); c != candidates.end(); ++c)
+            keyed.push_back({c->Channel + FWeights.OrderPrior * logPrior[c->Id], *c});
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second.Id < b.second.Id;
+        });
+        for (std::size_t j = 0; j < keyed.size(); ++j) candidates[begin + j] = keyed[j].second;
     }
+    mix.BestChannel.assign(size, -1e9F);
+    for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t j = FCandidateStarts[i]; j < std::min<std::size_t>(FCandidateStarts[i + 1], FCandidateStarts[i] + kMostWeighed); ++j)
+            mix.BestChannel[i] = std::max(mix.BestChannel[i], candidates[j].Channel);
 }
 
-double ContextChecker::Agreement(std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept {
+double ContextChecker::Agreement(const Mix& mix, std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept {
     // Most syllables are no particle: spare them the search.
     if (!FParticle[s] || beforeClass >= ContextData::kClasses) return 0;
     const auto at = std::lower_bound(FParticlePairs.begin(), FParticlePairs.end(), std::pair<std::uint32_t, std::uint32_t>{s << 16 | c, 0});
     if (at == FParticlePairs.end() || at->first != (s << 16 | c) || beforeClass >= ContextData::kClasses) return 0;
-    const ParticleGroup& group = FShares[at->second];
+    const std::vector<std::uint32_t>& group = FGroups[at->second];
+    const std::vector<float>& shares = mix.Shares[at->second];
     const auto member = [&](std::uint32_t id) {
-        return static_cast<std::size_t>(std::find(group.Ids.begin(), group.Ids.end(), id) - group.Ids.begin());
+        return static_cast<std::size_t>(std::find(group.begin(), group.end(), id) - group.begin());
     };
-    const std::size_t row = beforeClass * group.Ids.size();
-    return group.Shares[row + member(c)] - group.Shares[row + member(s)];
+    const std::size_t row = beforeClass * group.size();
+    return shares[row + member(c)] - shares[row + member(s)];
 }
 
 std::uint32_t ContextChecker::Find(std::u16string_view syllable) const noexcept {
@@ -318,9 +328,9 @@ std::uint32_t ContextChecker::Find(std::u16string_view syllable) const noexcept 
     }
 }
 
-double ContextChecker::UnigramMix(std::uint32_t s) const noexcept {
+double ContextChecker::UnigramMix(const Mix& mix, std::uint32_t s) const noexcept {
     double p = 0;
-    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * Unigram(k, s);
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += mix.Lambda[k] * Unigram(k, s);
     return p;
 }
 
@@ -332,10 +342,10 @@ double ContextChecker::Unigram(std::size_t k, std::uint32_t s) const noexcept {
 // syllables of before's ending, backed off to s's own count. before is
 // kUnknown for a syllable not in the data, and beforeClass is then all that
 // is known of it; a line's start has beforeClass past the classes.
-double ContextChecker::Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
+double ContextChecker::Left(const Mix& mix, std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
     const Places q = Place(before, beforeClass, s);
     double p = 0;
-    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += FLambda[k] * q[k];
+    for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += mix.Lambda[k] * q[k];
     return std::log(p);
 }
 
@@ -406,25 +416,20 @@ ContextChecker::Places ContextChecker::Estimate(std::uint32_t before, std::size_
     return p;
 }
 
-// log P(after | s), as Left; after must be known.
-double ContextChecker::Right(std::uint32_t s, std::size_t sClass, std::uint32_t after) const noexcept {
-    return Left(s, sClass, after);
-}
-
-double ContextChecker::FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
+double ContextChecker::FitIds(const Mix& mix, std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
                               std::size_t sClass, double atLeast) const noexcept {
-    const double own = s == kUnknown ? FUnseenWeight : FUnigramWeight[s];
-    if (after == kUnknown) return Left(before, beforeClass, s) + own;
+    const double own = s == kUnknown ? mix.UnseenWeight : mix.UnigramWeight[s];
+    if (after == kUnknown) return Left(mix, before, beforeClass, s) + own;
     // P(before, s, after) from one corpus at a time, weighed by how common
     // before is in each: text is classical or modern throughout, and a
     // reading that fits one neighbour in each corpus is unlikely.
     const Places left = Place(before, beforeClass, s);
-    const Places& weights = before != kUnknown ? FCorpusWeights[before] : FLambdas;
+    const Places& weights = before != kUnknown ? mix.CorpusWeights[before] : mix.Lambdas;
     if (atLeast > -kNever) {
-        // In either corpus P(after | s) is at most e^FRightMost[after].
+        // In either corpus P(after | s) is at most e^RightMost[after].
         double leftMix = 0;
         for (std::size_t k = 0; k < ContextData::kCorpora; ++k) leftMix += weights[k] * left[k];
-        if (own + std::log(leftMix) + FRightMost[after] < atLeast) return -kNever;
+        if (own + std::log(leftMix) + mix.RightMost[after] < atLeast) return -kNever;
     }
     const Places right = Place(s, s == kUnknown ? sClass : FClass[s], after);
     double p = 0;
@@ -432,10 +437,11 @@ double ContextChecker::FitIds(std::uint32_t before, std::size_t beforeClass, std
     return std::log(p) + own;
 }
 
-double ContextChecker::Fit(std::u16string_view before, std::u16string_view s, std::u16string_view after) const {
+double ContextChecker::Fit(std::u16string_view before, std::u16string_view s, std::u16string_view after,
+                           TextKind kind) const {
     const std::uint32_t id = Find(s);
     if (id == kUnknown) return -1e9;
-    return FitIds(Find(before), before.empty() ? ContextData::kClasses : EndingClass(before), id, Find(after));
+    return FitIds(MixOf(kind), Find(before), before.empty() ? ContextData::kClasses : EndingClass(before), id, Find(after));
 }
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> ContextChecker::TwoCounted(std::u16string_view text) const {
@@ -454,7 +460,8 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> ContextChecker::TwoCounted(
 ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std::size_t i, std::size_t count,
                                      const Skip& skip, TextKind kind) const {
     const ContextWeights::Source& source = FWeights.Of(kind);
-    const std::vector<Candidate>& candidates = FCandidates[static_cast<std::size_t>(kind)];
+    const Mix& mix = MixOf(kind);
+    const std::vector<Candidate>& candidates = mix.Candidates;
     ContextFinding finding;
     finding.Index = i;
     const ContextSyllable& here = line[i];
@@ -480,7 +487,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     std::uint64_t key = 0;
     if (s != kUnknown) {
         const std::uint64_t left = before != kUnknown ? before : 0x10000u + beforeClass;
-        key = (std::uint64_t{kind == TextKind::Noisy} << 60 | left << 40 | std::uint64_t{s} << 20 |
+        key = (std::uint64_t{static_cast<std::uint8_t>(kind)} << 60 | left << 40 | std::uint64_t{s} << 20 |
                (after != kUnknown ? after : 0xFFFFFu)) + 1;
         if (passed.Keys[HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1)] == key)
             return finding;
@@ -490,12 +497,12 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
             passed.Keys[HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1)] = key;
         return finding;
     };
-    const double own = FitIds(before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
+    const double own = FitIds(mix, before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
     // The best fit any syllable could have here; with both neighbours one
     // corpus may weigh more than its share.
-    const double slack = before != kUnknown && after != kUnknown ? FTilt[before] : 0.0;
-    const double most = FMostBoost + slack + (before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass]) +
-                        (after != kUnknown ? FRightMost[after] : 0.0);
+    const double slack = before != kUnknown && after != kUnknown ? mix.Tilt[before] : 0.0;
+    const double most = mix.MostBoost + slack + (before != kUnknown ? mix.LeftMost[before] : mix.ClassMost[beforeClass]) +
+                        (after != kUnknown ? mix.RightMost[after] : 0.0);
     struct Scored {
         double Score;
         std::uint32_t First, Second;  // Second is kUnknown for a single syllable
@@ -509,41 +516,41 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         for (const Suggestion& suggestion : FSuggester.Rank(here.Text, beforeText, afterText, 8)) {
             const std::uint32_t c = Find(suggestion.Syllable);
             if (c == kUnknown) continue;
-            const double score = TypingChannel(suggestion.Syllable, here.Text, FKeyboard) + source.Typing + FitIds(before, beforeClass, c, after);
+            const double score = TypingChannel(suggestion.Syllable, here.Text, FKeyboard) + source.Typing + FitIds(mix, before, beforeClass, c, after);
             if (score > own) scored.push_back({score, c, kUnknown});
             best = std::max(best, score);
         }
     }
     const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s];
     // None of them can win even in the best place: their list is not read.
-    const std::size_t end = s == kUnknown || FBestChannel[static_cast<std::size_t>(kind)][s] + most - own < source.Threshold ? begin : FCandidateStarts[s + 1];
+    const std::size_t end = s == kUnknown || mix.BestChannel[s] + most - own < source.Threshold ? begin : FCandidateStarts[s + 1];
     for (std::size_t j = begin; j < std::min(end, begin + kMostWeighed); ++j) {
         const Candidate& c = candidates[j];
         // This one cannot win even in the best place.
         if (c.Channel + most - own < source.Threshold) continue;
         // Nor this one, wherever it stands.
-        const double leftMost = std::min<double>(before != kUnknown ? FLeftMost[before] : FClassMost[beforeClass], FRightMost[c.Id]);
-        const double rightMost = after != kUnknown ? std::min(FRightMost[after], FLeftMost[c.Id]) : 0.0;
-        if (c.Channel + FMostBoost + slack + leftMost + rightMost - own < source.Threshold && best - own < source.Threshold) continue;
+        const double leftMost = std::min<double>(before != kUnknown ? mix.LeftMost[before] : mix.ClassMost[beforeClass], mix.RightMost[c.Id]);
+        const double rightMost = after != kUnknown ? std::min(mix.RightMost[after], mix.LeftMost[c.Id]) : 0.0;
+        if (c.Channel + mix.MostBoost + slack + leftMost + rightMost - own < source.Threshold && best - own < source.Threshold) continue;
         // Until a finding is certain, a candidate that cannot reach the
         // threshold is passed over as soon as its place before shows it.
         const double needed = best - own < source.Threshold ? source.Threshold + own - c.Channel : -kNever;
-        const double fit = FitIds(before, beforeClass, c.Id, after, 0, needed);
+        const double fit = FitIds(mix, before, beforeClass, c.Id, after, 0, needed);
         if (fit == -kNever) continue;
         double score = c.Channel + fit;
-        if (hasBefore) score += FWeights.Agreement * Agreement(s, c.Id, beforeClass);
+        if (hasBefore) score += FWeights.Agreement * Agreement(mix, s, c.Id, beforeClass);
         if (score > own) scored.push_back({score, c.Id, kUnknown});
         best = std::max(best, score);
     }
     // Two syllables run together.
     const std::u16string_view text = here.Text;
-    if (text.size() >= 2 && FWeights.MissingTsheg + FMostBoost + most - own >= source.Threshold) {
+    if (text.size() >= 2 && FWeights.MissingTsheg + mix.MostBoost + most - own >= source.Threshold) {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> uncounted;
         if (s == kUnknown) uncounted = TwoCounted(text);
         const std::span<const std::pair<std::uint32_t, std::uint32_t>> splits =
             s == kUnknown ? std::span(uncounted) : std::span(FSplits).subspan(FSplitStarts[s], FSplitStarts[s + 1] - FSplitStarts[s]);
         for (const auto& [a, b] : splits) {
-            const double score = FWeights.MissingTsheg + Left(before, beforeClass, a) + FUnigramWeight[a] + FitIds(a, FClass[a], b, after);
+            const double score = FWeights.MissingTsheg + Left(mix, before, beforeClass, a) + mix.UnigramWeight[a] + FitIds(mix, a, FClass[a], b, after);
             if (score > own) scored.push_back({score, a, b});
             best = std::max(best, score);
         }
@@ -576,9 +583,11 @@ std::vector<ContextFinding> ContextChecker::Check(std::span<const ContextSyllabl
 }
 
 std::vector<ContextChecker::Split> ContextChecker::Splits(std::u16string_view run, std::u16string_view beforeText,
-                                                          std::u16string_view afterText, std::size_t count) const {
+                                                          std::u16string_view afterText, std::size_t count,
+                                                          TextKind kind) const {
     std::vector<Split> splits;
     if (run.size() < 2 || count == 0) return splits;
+    const Mix& mix = MixOf(kind);
     const std::uint32_t before = Find(beforeText);
     const std::size_t beforeClass = beforeText.empty() ? ContextData::kClasses : EndingClass(beforeText);
     const std::uint32_t after = Find(afterText);
@@ -591,13 +600,13 @@ std::vector<ContextChecker::Split> ContextChecker::Splits(std::u16string_view ru
         std::size_t previousClass = beforeClass;
         std::u16string text;
         for (std::uint32_t part : parts) {
-            score += Left(previous, previousClass, part) + FUnigramWeight[part];
+            score += Left(mix, previous, previousClass, part) + mix.UnigramWeight[part];
             if (!text.empty()) text.push_back(kTsheg);
             text += FData.Syllable(part);
             previous = part;
             previousClass = FClass[part];
         }
-        if (after != kUnknown) score += Right(previous, previousClass, after);
+        if (after != kUnknown) score += Left(mix, previous, previousClass, after);
         splits.push_back({std::move(text), score});
     };
     for (std::size_t cut = 1; cut < run.size(); ++cut) {
@@ -621,11 +630,27 @@ std::vector<ContextChecker::Split> ContextChecker::Splits(std::u16string_view ru
 
 namespace quillem {
 
-TextKind KindOfText(std::size_t rejected, std::size_t runs) noexcept {
+TextKind KindOfText(std::size_t rejected, std::size_t runs, double modern) noexcept {
     // A few hundred runs tell one from the other: clean text has a few
     // rejected in ten thousand, OCR output a few in a hundred or more.
     constexpr std::size_t kEnough = 200;
-    return runs >= kEnough && rejected * 100 >= runs ? TextKind::Noisy : TextKind::Clean;
+    if (runs >= kEnough && rejected * 100 >= runs) return TextKind::Noisy;
+    // On the development text, 20 nats either way are wrong for fewer than
+    // one in a hundred stretches of 50 to 500 syllables, and are reached by
+    // nearly all of 200.
+    constexpr double kSure = 20;
+    if (modern >= kSure) return TextKind::Modern;
+    if (modern <= -kSure) return TextKind::Classical;
+    return TextKind::Clean;
+}
+
+double ContextChecker::ModernEvidence(std::u16string_view syllable) const noexcept {
+    // Bounded, so that a few syllables common in one corpus and never
+    // counted in the other (a name, a term) do not decide alone.
+    constexpr double kMost = 4;
+    const std::uint32_t s = Find(syllable);
+    if (s == kUnknown) return 0;
+    return std::clamp(std::log(Unigram(1, s) / Unigram(0, s)), -kMost, kMost);
 }
 
 std::vector<ContextSyllable> ContextLine(std::u16string_view line, const std::function<bool(std::u16string_view)>& accepted) {
@@ -643,15 +668,15 @@ std::vector<ContextSyllable> ContextLine(std::u16string_view line, const std::fu
 
 std::vector<std::u16string> ContextChecker::Suggest(const Suggester& suggester, std::u16string_view run,
                                                     std::u16string_view before, std::u16string_view after,
-                                                    std::size_t count) const {
+                                                    std::size_t count, TextKind kind) const {
     std::vector<std::u16string> out = suggester.Suggest(run, before, after, count);
     // A split goes before the first suggestion that fits worse, weighed as
     // the context check weighs a typing slip; one that beats none of the
     // first three comes after them, so as not to push a likelier slip out of
     // sight.
     std::size_t at = 0;
-    for (Split& split : Splits(run, before, after, 2)) {
-        while (at < out.size() && Fit(before, out[at], after) + TypingChannel(out[at], run) + FWeights.SplitTyping >= split.Score) ++at;
+    for (Split& split : Splits(run, before, after, 2, kind)) {
+        while (at < out.size() && Fit(before, out[at], after, kind) + TypingChannel(out[at], run) + FWeights.SplitTyping >= split.Score) ++at;
         if (at > 0) at = std::max<std::size_t>(at, std::min<std::size_t>(3, out.size()));
         if (at >= count) break;
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), std::move(split.Text));

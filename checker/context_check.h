@@ -83,18 +83,26 @@ inline SuggestWeights AnyKeyboard() noexcept {
 // What kind of text a line comes from. In noisy text (OCR output, a draft
 // never read over), where the model rejects many syllables, slips that spell
 // another syllable are many times likelier too, and OCR confusions more than
-// typing slips; in clean text a typist's slips are what is left.
-enum class TextKind : std::uint8_t { Clean, Noisy };
+// typing slips; in clean text a typist's slips are what is left. Clean text
+// is classical or modern once enough of it tells which: the neighbours of a
+// syllable then come from that corpus's counts, which tell a slip from a
+// rare syllable better than both at once.
+enum class TextKind : std::uint8_t { Clean, Classical, Modern, Noisy };
+constexpr std::size_t kTextKinds = 4;
 
-// The kind of a text in which the model rejects rejected of runs syllables:
-// noisy from one in a hundred, once there are enough to tell.
-TextKind KindOfText(std::size_t rejected, std::size_t runs) noexcept;
+// The kind of a text in which the model rejects rejected of runs syllables
+// and whose accepted syllables give modern nats of evidence for modern text
+// against classical (ContextChecker::ModernEvidence, summed): noisy from one
+// in a hundred rejected, once there are enough to tell; classical or modern
+// once the evidence is clear either way.
+TextKind KindOfText(std::size_t rejected, std::size_t runs, double modern = 0) noexcept;
 
 // The check's parameters, natural logarithms. Chosen on the odd lines of the
-// development sets (bench/context_eval --part tune). The clean threshold is
+// development sets (bench/context_eval --part tune). Each clean threshold is
 // the lowest that keeps the check within 0.9 per mille of the syllables of
-// either clean text (--calibrate 0.9); the noisy one keeps the syllables
-// that the OCR read right and the check reports within 0.13%.
+// its clean text (--calibrate 0.9; the unsure kind, both texts); the noisy
+// one keeps the syllables that the OCR read right and the check reports
+// within 0.13%.
 struct ContextWeights {
     struct Source {
         double Typing;     // added to the typing channel: how often a typist slips
@@ -102,22 +110,31 @@ struct ContextWeights {
         double OcrTable;   // added to the OCR's own syllable confusions
         double Particle;   // one form of a particle for another
         double Threshold;  // how much likelier a correction must be to be reported
+        double Modern;     // the weight of the modern corpus against the classical, before the neighbours tell
     };
-    Source Clean{1.0, -2.0, -2.0, 0.0, 8.9};
-    Source Noisy{-3.0, -1.0, 2.0, -2.0, 7.0};
+    Source Clean{1.0, -2.0, -2.0, 0.0, 8.9, 0.3};
+    Source Classical{1.0, -2.0, -2.0, 0.0, 9.5, 0.02};
+    Source Modern{1.0, -2.0, -2.0, 0.0, 8.3, 0.9};
+    Source Noisy{-3.0, -1.0, 2.0, -2.0, 7.0, 0.3};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together
     double Agreement = 0.3;     // the weight of the form that the syllable before picks
-    double Modern = 0.3;        // the weight of the modern corpus against the classical, before the neighbours tell
     double PairPrior = 3.0;     // per follower of the syllable before: pulls a pair toward its class
     double ClassPrior = 10.0;   // per follower of an ending: pulls it toward the single count
     double Floor = 0.1;         // pseudo-count of a syllable never counted
     double Unigram = 1.2;       // the weight of a syllable's own frequency (1 as in the model)
     double OrderPrior = 1.0;    // the weight of a candidate's own frequency in the order weighed
 
-    const Source& Of(TextKind kind) const noexcept { return kind == TextKind::Noisy ? Noisy : Clean; }
-    Source& Of(TextKind kind) noexcept { return kind == TextKind::Noisy ? Noisy : Clean; }
+    const Source& Of(TextKind kind) const noexcept { return const_cast<ContextWeights*>(this)->Of(kind); }
+    Source& Of(TextKind kind) noexcept {
+        switch (kind) {
+        case TextKind::Classical: return Classical;
+        case TextKind::Modern: return Modern;
+        case TextKind::Noisy: return Noisy;
+        default: return Clean;
+        }
+    }
 };
 
 // The particles whose form the syllable before picks: per particle its
@@ -187,65 +204,80 @@ public:
         double Score = 0;     // log-probability in context, with the channel
     };
     std::vector<Split> Splits(std::u16string_view run, std::u16string_view before, std::u16string_view after,
-                              std::size_t count) const;
+                              std::size_t count, TextKind kind = TextKind::Clean) const;
 
     // The score of syllable s between before and after (empty when none or
     // not a pair), without channel: log P(s | before) + log P(after | s).
-    double Fit(std::u16string_view before, std::u16string_view s, std::u16string_view after) const;
+    double Fit(std::u16string_view before, std::u16string_view s, std::u16string_view after,
+               TextKind kind = TextKind::Clean) const;
 
     // The suggestions for a rejected run: the suggester's, with the likeliest
     // ways to split the run among them where they fit better.
     std::vector<std::u16string> Suggest(const Suggester& suggester, std::u16string_view run, std::u16string_view before,
-                                        std::u16string_view after, std::size_t count) const;
+                                        std::u16string_view after, std::size_t count,
+                                        TextKind kind = TextKind::Clean) const;
+
+    // How much likelier syllable is in modern text than in classical, in
+    // nats and within a few either way; 0 for a syllable never counted.
+    double ModernEvidence(std::u16string_view syllable) const noexcept;
 
     const ContextWeights& Weights() const noexcept { return FWeights; }
 
 private:
     static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
-    std::uint32_t Find(std::u16string_view syllable) const noexcept;
-    double Left(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
-    using Places = std::array<float, ContextData::kCorpora>;
-    Places Place(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
-    Places Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
-    double Right(std::uint32_t s, std::size_t sClass, std::uint32_t after) const noexcept;
-    // The fit of s between before and after; when atLeast is given and the
-    // place before already shows that the fit stays below it, -infinity,
-    // without the place after being looked up.
-    double FitIds(std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
-                  std::size_t sClass = 0, double atLeast = -kNever) const noexcept;
     static constexpr double kNever = std::numeric_limits<double>::infinity();
-    double Unigram(std::size_t corpus, std::uint32_t s) const noexcept;
-    double UnigramMix(std::uint32_t s) const noexcept;
-
+    using Places = std::array<float, ContextData::kCorpora>;
     struct Candidate {
         std::uint16_t Id;
         float Channel;
     };
+    // What depends on the kind of text: how much each corpus weighs, and
+    // what follows from that.
+    struct Mix {
+        double Lambda[ContextData::kCorpora] = {};
+        Places Lambdas{};                    // the same as floats
+        std::vector<Places> CorpusWeights;   // per syllable, the corpora's weights for what follows it
+        std::vector<float> Tilt;             // per syllable, the log of the most any corpus gains by it
+        std::vector<float> UnigramWeight;    // per syllable
+        double MostBoost = 0;                // the largest of them
+        double UnseenWeight = 0;             // the same for a syllable never counted
+        std::vector<float> LeftMost;         // per syllable, the best log P(s | it) of any s
+        std::vector<float> RightMost;        // per syllable, the best log P(it | s) of any s
+        std::vector<float> ClassMost;        // the same per ending class, and at a line's start
+        // Per syllable, likeliest first (slip and frequency); every kind has
+        // the same candidates, so the same starts.
+        std::vector<Candidate> Candidates;
+        std::vector<float> BestChannel;      // per syllable, the best channel of the candidates weighed
+        // Per particle group, per ending class and form, the log share.
+        std::vector<std::vector<float>> Shares;
+    };
+    const Mix& MixOf(TextKind kind) const noexcept { return FMixes[static_cast<std::size_t>(kind)]; }
+    void MakeMix(TextKind kind, const std::vector<std::vector<std::uint16_t>>& particles);
+
+    std::uint32_t Find(std::u16string_view syllable) const noexcept;
+    double Left(const Mix& mix, std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
+    Places Place(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
+    Places Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
+    // The fit of s between before and after; when atLeast is given and the
+    // place before already shows that the fit stays below it, -infinity,
+    // without the place after being looked up.
+    double FitIds(const Mix& mix, std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
+                  std::size_t sClass = 0, double atLeast = -kNever) const noexcept;
+    double Unigram(std::size_t corpus, std::uint32_t s) const noexcept;
+    double UnigramMix(const Mix& mix, std::uint32_t s) const noexcept;
+    double Agreement(const Mix& mix, std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept;
+
     const ContextData& FData;
     ContextWeights FWeights;
     std::vector<std::uint32_t> FHash;  // open addressing: syllable number + 1, 0 empty
-    // Per kind of text, per syllable, likeliest first (slip and frequency);
-    // both kinds have the same candidates, so the same starts.
-    std::vector<Candidate> FCandidates[2];
     std::vector<std::uint32_t> FCandidateStarts;
-    std::vector<float> FBestChannel[2];  // per kind and syllable, the best channel of the candidates weighed
+    std::array<Mix, kTextKinds> FMixes;
     // Particle forms: per pair (form written << 16 | other form) its group;
-    // per group its forms and, per ending class and form, the log share.
-    struct ParticleGroup {
-        std::vector<std::uint32_t> Ids;
-        std::vector<float> Shares;
-    };
+    // per group its forms.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> FParticlePairs;
-    std::vector<ParticleGroup> FShares;
-    double Agreement(std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept;
+    std::vector<std::vector<std::uint32_t>> FGroups;
     std::vector<bool> FParticle;         // per syllable, whether it is a form of a particle
     std::vector<std::uint8_t> FClass;    // per syllable
-    std::vector<float> FUnigramWeight;   // per syllable
-    double FMostBoost = 0;               // the largest of them
-    std::vector<float> FLeftMost;        // per syllable, the best log P(s | it) of any s
-    std::vector<float> FRightMost;       // per syllable, the best log P(it | s) of any s
-    std::vector<float> FClassMost;       // the same per ending class, and at a line's start
-    double FUnseenWeight = 0;            // the same for a syllable never counted
     Suggester FSuggester;
     SuggestWeights FKeyboard = AnyKeyboard();  // the typing channel
     std::vector<float> FClassTotals[ContextData::kCorpora];
@@ -266,10 +298,6 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> FSplits;  // per syllable, its TwoCounted
     std::vector<std::uint32_t> FSplitStarts;
     double FCorpusTotal[ContextData::kCorpora] = {};
-    double FLambda[ContextData::kCorpora] = {};
-    Places FLambdas{};                   // the same as floats
-    std::vector<Places> FCorpusWeights;  // per syllable, the corpora's weights for what follows it
-    std::vector<float> FTilt;            // per syllable, the log of the most any corpus gains by it
 };
 
 }  // namespace quillem

@@ -139,16 +139,22 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker, const Co
 void RunTogether(std::span<const std::function<void()>> tasks, std::size_t threads);
 
 // The kind of text that Text (stripped page text) is, by the share of its
-// runs that checker rejects; the first ten thousand tell well enough.
+// runs that checker rejects and by what context makes of the syllables it
+// accepts; the first ten thousand tell well enough.
 template <SyllableChecker Checker>
-TextKind TextKindOf(std::u16string_view Text, const Checker& checker) {
+TextKind TextKindOf(std::u16string_view Text, const Checker& checker, const ContextChecker& context) {
     constexpr std::size_t kEnough = 10000;
     std::size_t runs = 0, rejected = 0;
+    double modern = 0;
     ForEachRun(Text, [&](std::size_t start, std::size_t end) {
-        rejected += checker.checkfont(Text.substr(start, end - start)) ? 0 : 1;
+        const std::u16string_view run = Text.substr(start, end - start);
+        if (checker.checkfont(run))
+            modern += context.ModernEvidence(run);
+        else
+            ++rejected;
         return ++runs < kEnough;
     });
-    return KindOfText(rejected, runs);
+    return KindOfText(rejected, runs, modern);
 }
 
 // As CheckText, with the walk shared among up to threads threads: Text is

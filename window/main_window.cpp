@@ -646,7 +646,7 @@ void TfrmMain::C1Click()
     CheckResult result;
     if (withContext) {
         // Typing keeps weighing the page as the kind of text it was checked as.
-        CheckedKind = TextKindOf(text, accepting);
+        CheckedKind = TextKindOf(text, accepting, contextChecker());
         const ContextPass context = contextPass();
         // The context check weighs every syllable against its neighbours: a
         // large page shares it among the processors.
@@ -678,7 +678,7 @@ ErrorList::Corrector TfrmMain::suggestFor()
     // A run of two syllables without their tsheg is offered split too.
     return [this](const CheckMark& mark) {
         return contextChecker().Suggest(*Suggestions, mark.text.toStdU16String(), mark.before.toStdU16String(),
-                                        mark.after.toStdU16String(), 5);
+                                        mark.after.toStdU16String(), 5, CheckedKind);
     };
 }
 

@@ -65,24 +65,35 @@ CommonUtil* ContextCheck::model_ = nullptr;
 ContextChecker* ContextCheck::context_ = nullptr;
 Suggester* ContextCheck::suggester_ = nullptr;
 
+constexpr TextKind kEveryKind[] = {TextKind::Clean, TextKind::Classical, TextKind::Modern, TextKind::Noisy};
+const char* Name(TextKind kind) {
+    constexpr const char* kNames[] = {"clean", "classical", "modern", "noisy"};
+    return kNames[static_cast<std::size_t>(kind)];
+}
+
 // A particle in the form that the syllable before does not take.
 TEST_F(ContextCheck, FindsTheParticleFormThatDisagreesWithTheSyllableBefore) {
     const struct {
         const char* kind;
         std::u16string_view line;
         std::vector<std::string> expected;
+        // Modern prose seldom ends a sentence with the terminal particle:
+        // its counts are too few to be sure of the form.
+        bool inModern;
     } cases[] = {
-        {"genitive after sa", u"སངས་རྒྱས་གྱི་ཆོས་ལ་སྐྱབས་སུ་མཆིའོ།", {"གྱི>ཀྱི"}},
-        {"agentive after sa", u"བཅོམ་ལྡན་འདས་གྱིས་བཀའ་སྩལ་པ།", {"གྱིས>ཀྱིས"}},
-        {"la-don after da", u"རྒྱ་གར་སྐད་ཏུ།", {"ཏུ>དུ"}},
-        {"la-don after ma", u"ཁྱིམ་ཏུ་སོང་ངོ།", {"ཏུ>དུ"}},
-        {"terminal after na", u"དེ་ལྟར་ཡིན་དོ།", {"དོ>ནོ"}},
-        {"terminal after ga", u"འདུག་དོ།", {"དོ>གོ"}},
-        {"continuative after sa", u"བཞུགས་སྟེ།", {"སྟེ>ཏེ"}},
+        {"genitive after sa", u"སངས་རྒྱས་གྱི་ཆོས་ལ་སྐྱབས་སུ་མཆིའོ།", {"གྱི>ཀྱི"}, true},
+        {"agentive after sa", u"བཅོམ་ལྡན་འདས་གྱིས་བཀའ་སྩལ་པ།", {"གྱིས>ཀྱིས"}, true},
+        {"la-don after da", u"རྒྱ་གར་སྐད་ཏུ།", {"ཏུ>དུ"}, true},
+        {"la-don after ma", u"ཁྱིམ་ཏུ་སོང་ངོ།", {"ཏུ>དུ"}, true},
+        {"terminal after na", u"དེ་ལྟར་ཡིན་དོ།", {"དོ>ནོ"}, false},
+        {"terminal after ga", u"འདུག་དོ།", {"དོ>གོ"}, false},
+        {"continuative after sa", u"བཞུགས་སྟེ།", {"སྟེ>ཏེ"}, true},
     };
     for (const auto& c : cases)
-        for (const TextKind kind : {TextKind::Clean, TextKind::Noisy})
-            EXPECT_EQ(Findings(c.line, {}, kind), c.expected) << c.kind << (kind == TextKind::Noisy ? " (noisy)" : "");
+        for (const TextKind kind : kEveryKind) {
+            if (!c.inModern && kind == TextKind::Modern) continue;
+            EXPECT_EQ(Findings(c.line, {}, kind), c.expected) << c.kind << " as " << Name(kind);
+        }
 }
 
 // Right text stays quiet, the lexical exceptions to agreement included.
@@ -99,9 +110,8 @@ TEST_F(ContextCheck, CleanSentencesStayQuiet) {
              u"ཁོང་གིས་དཔེ་ཆ་ཀློག་གི་འདུག",
              u"རྒྱལ་པོའི་ཕོ་བྲང་དུ་ཕྱིན་ནོ།",
          })
-        for (const TextKind kind : {TextKind::Clean, TextKind::Noisy})
-            EXPECT_EQ(Findings(line, {}, kind), std::vector<std::string>{})
-                << Utf8(line) << (kind == TextKind::Noisy ? " (noisy)" : "");
+        for (const TextKind kind : kEveryKind)
+            EXPECT_EQ(Findings(line, {}, kind), std::vector<std::string>{}) << Utf8(line) << " as " << Name(kind);
 }
 
 // Where the model rejects many syllables (OCR output), a slip for another
@@ -125,14 +135,37 @@ TEST_F(ContextCheck, NoisyTextExpectsMoreSlips) {
 TEST(KindOfText, NoisyFromOneRejectedInAHundredOnceThereAreEnough) {
     const struct {
         std::size_t rejected, runs;
+        double modern;
         TextKind kind;
     } cases[] = {
-        {0, 0, TextKind::Clean},        {199, 199, TextKind::Clean},  // too few to tell
-        {1, 200, TextKind::Clean},      {2, 200, TextKind::Noisy},
-        {99, 10000, TextKind::Clean},   {100, 10000, TextKind::Noisy},
-        {3000, 10000, TextKind::Noisy},
+        {0, 0, 0, TextKind::Clean},        {199, 199, 0, TextKind::Clean},  // too few to tell
+        {1, 200, 0, TextKind::Clean},      {2, 200, 0, TextKind::Noisy},
+        {99, 10000, 0, TextKind::Clean},   {100, 10000, 0, TextKind::Noisy},
+        {3000, 10000, -500, TextKind::Noisy},
+        // Clean text is classical or modern once its syllables say so clearly.
+        {0, 30, 19, TextKind::Clean},      {0, 30, -19, TextKind::Clean},
+        {0, 30, 21, TextKind::Modern},     {1, 5000, -900, TextKind::Classical},
+        {2, 200, 80, TextKind::Noisy},
     };
-    for (const auto& c : cases) EXPECT_EQ(KindOfText(c.rejected, c.runs), c.kind) << c.rejected << " of " << c.runs;
+    for (const auto& c : cases)
+        EXPECT_EQ(KindOfText(c.rejected, c.runs, c.modern), c.kind) << c.rejected << " of " << c.runs << ", " << c.modern;
+}
+
+// A few lines tell classical text from modern.
+TEST_F(ContextCheck, SyllablesTellClassicalFromModern) {
+    const auto evidence = [](std::u16string_view text) {
+        double sum = 0;
+        for (const ContextSyllable& syllable : Line(text))
+            if (syllable.Accepted) sum += context_->ModernEvidence(syllable.Text);
+        return sum;
+    };
+    EXPECT_EQ(KindOfText(0, 40, evidence(u"དེ་ནས་བཅོམ་ལྡན་འདས་ཀྱིས་དགེ་སློང་རྣམས་ལ་བཀའ་སྩལ་པ། དགེ་སློང་དག་ཆོས་ཐམས་ཅད་ནི་"
+                                            u"མི་རྟག་པ་སྟེ། སྡུག་བསྔལ་བ་སྟོང་པ་བདག་མེད་པའོ། ཞེས་གསུངས་སོ།")),
+              TextKind::Classical);
+    EXPECT_EQ(KindOfText(0, 40, evidence(u"ལོ་འདིའི་ནང་རྒྱལ་ཁབ་ཀྱི་དཔལ་འབྱོར་འཕེལ་རྒྱས་ཇི་ལྟར་བྱུང་བའི་སྐོར་ལ་"
+                                            u"ཚོགས་འདུ་བསྡུས་ནས་སློབ་གྲྭ་དང་སྨན་ཁང་གི་ལས་དོན་སྐོར་གྲོས་བསྡུར་བྱས།")),
+              TextKind::Modern);
+    EXPECT_EQ(context_->ModernEvidence(u"ཀཀཀ"), 0);  // never counted
 }
 
 // Neighbours count only across one tsheg: after a shad the particle has no

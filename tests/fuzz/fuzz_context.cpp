@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = 1 + size % 6;
     const std::u16string units = fuzz::Units(data, size);
     const auto line = ContextLine(units, [](std::u16string_view run) { return checker.checkfont(run); });
-    // Either kind of text, as the input's length picks.
-    const TextKind kind = size % 2 == 0 ? TextKind::Clean : TextKind::Noisy;
+    // Any kind of text, as the input's length picks.
+    const TextKind kind = static_cast<TextKind>(size % kTextKinds);
     const auto findings = context.Check(line, count, {}, kind);
     for (const ContextFinding& f : findings) {
         fuzz::Require(f.Index < line.size() && line[f.Index].Accepted);

@@ -266,7 +266,18 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
         mix.Shares.push_back(std::move(shares));
     }
     // Each syllable's candidates with the channels weighed, best first, so
-    // that a search stops at the first that cannot win.
+    // that a search stops at the first that cannot win. Kinds that weigh
+    // the channels alike share them, in the order of the first: the order
+    // only picks the few weighed, and making them is most of the start.
+    for (std::size_t other = 0; other < static_cast<std::size_t>(kind); ++other) {
+        const ContextWeights::Source& its = FWeights.Of(static_cast<TextKind>(other));
+        if (std::tie(its.Typing, its.Ocr, its.OcrTable, its.Particle) ==
+            std::tie(source.Typing, source.Ocr, source.OcrTable, source.Particle)) {
+            mix.Candidates = FMixes[other].Candidates;
+            mix.BestChannel = FMixes[other].BestChannel;
+            return;
+        }
+    }
     std::vector<float> logPrior(size);
     for (std::size_t i = 0; i < size; ++i) logPrior[i] = static_cast<float>(std::log(UnigramMix(mix, static_cast<std::uint32_t>(i))));
     std::vector<Candidate>& candidates = mix.Candidates;

@@ -113,7 +113,7 @@ struct ContextWeights {
         double Modern;     // the weight of the modern corpus against the classical, before the neighbours tell
     };
     Source Clean{1.0, -2.0, -2.0, 0.0, 8.9, 0.3};
-    Source Classical{1.0, -2.0, -2.0, 0.0, 9.5, 0.02};
+    Source Classical{1.0, -2.0, -2.0, 0.0, 9.6, 0.02};
     Source Modern{1.0, -2.0, -2.0, 0.0, 8.3, 0.9};
     Source Noisy{-3.0, -1.0, 2.0, -2.0, 7.0, 0.3};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split

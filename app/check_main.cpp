@@ -166,7 +166,9 @@ class Reporter {
 public:
     Reporter(const std::string& name, Output& out, const Suggestions* suggestions,
              const quillem::PersonalDictionary& personal)
-        : FName(name), FOut(out), FSuggestions(suggestions), FPersonal(personal) {}
+        : FName(name), FOut(out), FSuggestions(suggestions), FPersonal(personal) {
+        if (suggestions != nullptr) FKind.emplace(suggestions->Judge);
+    }
 
     // Every run in order; accepted tells the check's answer. Returns true
     // when the run before it (settled now) was reported by the context check.
@@ -175,11 +177,7 @@ public:
             if (!accepted) FOut.Report(FName, where, run);
             return false;
         }
-        ++FRuns;
-        FRejected += accepted ? 0 : 1;
-        // Whether the text is classical or modern shows well before this.
-        constexpr std::size_t kEnoughToTell = 10000;
-        if (accepted && FRuns <= kEnoughToTell) FModern += FSuggestions->Judge.ModernEvidence(run);
+        FKind->Add(run, accepted);
         const bool reported = Settle(run, where, afterTsheg);
         FPrevious = std::move(FWaiting);
         FWaiting = {std::u16string(run), where, accepted, afterTsheg};
@@ -213,7 +211,7 @@ private:
                         FSuggestions->Judge.Suggest(FSuggestions->Engine, here.Text,
                                                     before ? std::u16string_view(FPrevious.Text) : std::u16string_view(),
                                                     where.line == here.Where.line ? next : std::u16string_view(),
-                                                    FSuggestions->Count, Kind()));
+                                                    FSuggestions->Count, FKind->Kind()));
             return false;
         }
         if (!FSuggestions->Context) return false;
@@ -227,7 +225,7 @@ private:
             [this](std::u16string_view syllable) {
                 return FPersonal.Contains(syllable) || (!FSuggestions->Strict && quillem::IsBuiltInAccepted(syllable));
             },
-            Kind());
+            FKind->Kind());
         if (finding.Corrections.empty()) return false;
         if (FSuggestions->Count == 0) finding.Corrections.clear();
         FOut.Report(FName, here.Where, here.Text, finding.Corrections, true);
@@ -241,13 +239,8 @@ private:
     Held FPrevious{{}, {0, 0}, true, false};
     Held FWaiting{{}, {0, 0}, true, false};
     bool FHaveWaiting = false;
-    // The runs of the file so far and how many were rejected: what kind of
-    // text it is, as far as it has been read.
-    std::size_t FRuns = 0;
-    std::size_t FRejected = 0;
-    double FModern = 0;  // ModernEvidence of the accepted runs so far
-    // The kind of text as the runs read so far tell.
-    quillem::TextKind Kind() const noexcept { return quillem::KindOfText(FRejected, FRuns, FModern); }
+    // What kind of text the file is, as far as it has been read.
+    std::optional<quillem::TextKindTally> FKind;
 };
 
 // Checks one file; returns its status and reports its trouble on stderr.

@@ -655,6 +655,18 @@ TextKind KindOfText(std::size_t rejected, std::size_t runs, double modern) noexc
     return TextKind::Clean;
 }
 
+void TextKindTally::Add(std::u16string_view run, bool accepted) noexcept {
+    ++FRuns;
+    FRejected += accepted ? 0 : 1;
+    if (FInBlock == kBlock) {
+        FBefore = FHere;
+        FHere = 0;
+        FInBlock = 0;
+    }
+    if (accepted && FInBlock < kWeighed) FHere += FContext.ModernEvidence(run);
+    ++FInBlock;
+}
+
 double ContextChecker::ModernEvidence(std::u16string_view syllable) const noexcept {
     // Bounded, so that a few syllables common in one corpus and never
     // counted in the other (a name, a term) do not decide alone.

@@ -300,4 +300,26 @@ private:
     double FCorpusTotal[ContextData::kCorpora] = {};
 };
 
+// Follows the kind of a text through its runs in order: noisy by the share
+// of rejected runs so far; classical or modern by the syllables of the last
+// few thousand runs, so that a text that changes register (an anthology, a
+// commentary on a classical text) is followed.
+class TextKindTally {
+public:
+    explicit TextKindTally(const ContextChecker& context) noexcept : FContext(context) {}
+    void Add(std::u16string_view run, bool accepted) noexcept;
+    // Once a block's first runs are weighed they speak for it alone; until
+    // then, with the block before.
+    TextKind Kind() const noexcept { return KindOfText(FRejected, FRuns, FInBlock >= kWeighed ? FHere : FBefore + FHere); }
+
+private:
+    // The register is weighed in blocks of runs, by the first few hundred
+    // of each: enough to tell, and the weighing costs a lookup per run.
+    static constexpr std::size_t kBlock = 2000;
+    static constexpr std::size_t kWeighed = 500;
+    const ContextChecker& FContext;
+    std::size_t FRuns = 0, FRejected = 0, FInBlock = 0;
+    double FBefore = 0, FHere = 0;  // the evidence of the block before and of this one
+};
+
 }  // namespace quillem

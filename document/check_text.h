@@ -138,23 +138,59 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker, const Co
 // the exception of the first task that threw, if any.
 void RunTogether(std::span<const std::function<void()>> tasks, std::size_t threads);
 
-// The kind of text that Text (stripped page text) is, by the share of its
-// runs that checker rejects and by what context makes of the syllables it
-// accepts; the first ten thousand tell well enough.
+// The kinds of text of a page, by place: noisy throughout by the share of
+// the page's runs that the check rejects (its first ten thousand tell well
+// enough); clean text classical or modern by stretches, each by its own
+// syllables, so that a page that is half classical, half modern is weighed
+// as both.
+struct TextKinds {
+    std::vector<std::pair<std::size_t, TextKind>> Changes;  // (offset, the kind from there); none: clean throughout
+
+    TextKind At(std::size_t offset) const noexcept {
+        const auto after = std::upper_bound(Changes.begin(), Changes.end(), offset,
+                                            [](std::size_t o, const auto& change) { return o < change.first; });
+        return after == Changes.begin() ? TextKind::Clean : std::prev(after)->second;
+    }
+    // The page's one kind, or clean text of either kind where it has two.
+    TextKind Whole() const noexcept {
+        for (const auto& change : Changes)
+            if (change.second != Changes.front().second) return TextKind::Clean;
+        return Changes.empty() ? TextKind::Clean : Changes.front().second;
+    }
+};
+
 template <SyllableChecker Checker>
-TextKind TextKindOf(std::u16string_view Text, const Checker& checker, const ContextChecker& context) {
+TextKinds TextKindsOf(std::u16string_view Text, const Checker& checker, const ContextChecker& context) {
+    // Stretches of this many runs; the register of each is weighed by the
+    // accepted ones of its first few hundred, which tell well enough.
+    constexpr std::size_t kStretch = 2000;
+    constexpr std::size_t kWeighed = 500;
     constexpr std::size_t kEnough = 10000;
+    struct Stretch {
+        std::size_t Start = 0;
+        double Modern = 0;
+    };
+    std::vector<Stretch> stretches;
     std::size_t runs = 0, rejected = 0;
-    double modern = 0;
     ForEachRun(Text, [&](std::size_t start, std::size_t end) {
         const std::u16string_view run = Text.substr(start, end - start);
-        if (checker.checkfont(run))
-            modern += context.ModernEvidence(run);
-        else
-            ++rejected;
-        return ++runs < kEnough;
+        if (runs % kStretch == 0) stretches.push_back({start, 0});
+        const bool accepted = checker.checkfont(run);
+        if (runs < kEnough) rejected += accepted ? 0 : 1;
+        if (accepted && runs % kStretch < kWeighed) stretches.back().Modern += context.ModernEvidence(run);
+        ++runs;
+        return true;
     });
-    return KindOfText(rejected, runs, modern);
+    TextKinds kinds;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        // A short last stretch leans on the one before it.
+        double modern = stretches[i].Modern;
+        if (i + 1 == stretches.size() && i > 0 && runs % kStretch != 0 && runs % kStretch < kWeighed)
+            modern += stretches[i - 1].Modern;
+        const TextKind kind = KindOfText(rejected, std::min(runs, kEnough), modern);
+        if (kinds.Changes.empty() || kinds.Changes.back().second != kind) kinds.Changes.push_back({i == 0 ? 0 : stretches[i].Start, kind});
+    }
+    return kinds;
 }
 
 // As CheckText, with the walk shared among up to threads threads: Text is

@@ -646,8 +646,8 @@ void TfrmMain::C1Click()
     CheckResult result;
     if (withContext) {
         // Typing keeps weighing the page as the kind of text it was checked as.
-        CheckedKind = TextKindOf(text, accepting, contextChecker());
-        const ContextPass context = contextPass();
+        CheckedKinds = TextKindsOf(text, accepting, contextChecker());
+        const ContextPass context = contextPass(text);
         // The context check weighs every syllable against its neighbours: a
         // large page shares it among the processors.
         result = CheckTextInParts(text, accepting, &context, std::thread::hardware_concurrency());
@@ -678,11 +678,11 @@ ErrorList::Corrector TfrmMain::suggestFor()
     // A run of two syllables without their tsheg is offered split too.
     return [this](const CheckMark& mark) {
         return contextChecker().Suggest(*Suggestions, mark.text.toStdU16String(), mark.before.toStdU16String(),
-                                        mark.after.toStdU16String(), 5, CheckedKind);
+                                        mark.after.toStdU16String(), 5, CheckedKinds.Whole());
     };
 }
 
-ContextPass TfrmMain::contextPass()
+ContextPass TfrmMain::contextPass(std::u16string_view page)
 {
     const ContextChecker& checker = contextChecker();
     // The context check spares what the check itself accepts beside the
@@ -691,10 +691,16 @@ ContextPass TfrmMain::contextPass()
         return Personal.Contains(syllable) || Ignored.contains(std::u16string(syllable)) ||
                (!modelOnly && IsBuiltInAccepted(syllable));
     };
-    return [this, &checker, skip = std::move(skip)](std::span<const ContextSyllable> window) {
+    return [this, &checker, skip = std::move(skip), page](std::span<const ContextSyllable> window) {
         if (!IgnoredPlaces.empty() && IgnoredPlaces.contains(PlaceOf(window)))
             return ContextFinding{};
-        return checker.Judge(window, 1, 5, skip, CheckedKind);
+        // A syllable of the page checked is weighed as the kind of text
+        // around it; a line being typed, as the page was found.
+        const char16_t* at = window[1].Text.data();
+        const TextKind kind = std::less_equal<>()(page.data(), at) && std::less<>()(at, page.data() + page.size())
+                                  ? CheckedKinds.At(static_cast<std::size_t>(at - page.data()))
+                                  : CheckedKinds.Whole();
+        return checker.Judge(window, 1, 5, skip, kind);
     };
 }
 

@@ -69,7 +69,7 @@ public:
     std::set<std::array<std::u16string, 3>> IgnoredPlaces;
     // What the last Check found the page to be: clean text, or noisy text
     // such as OCR output, where the context check expects more slips.
-    TextKind CheckedKind = TextKind::Clean;
+    TextKinds CheckedKinds;
     // Font name and size written into the page header.
     QFont ViewFont;
 
@@ -183,7 +183,9 @@ private:
     void checkChangedLines();
     // The context check as the check walk asks it, sparing what the check
     // accepts beside the model; makes the context checker when first needed.
-    ContextPass contextPass();
+    // page: the text being checked, whose syllables are weighed as the kind
+    // of text around them; none when lines are checked as they are typed.
+    ContextPass contextPass(std::u16string_view page = {});
     const ContextChecker& contextChecker();
     ErrorList::Corrector suggestFor();
 

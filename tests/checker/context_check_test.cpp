@@ -168,6 +168,23 @@ TEST_F(ContextCheck, SyllablesTellClassicalFromModern) {
     EXPECT_EQ(context_->ModernEvidence(u"ཀཀཀ"), 0);  // never counted
 }
 
+// A text read run by run: its register follows the text when it changes;
+// noisy stays a matter of the whole text read so far.
+TEST_F(ContextCheck, TallyFollowsTheKindOfTheText) {
+    TextKindTally tally(*context_);
+    const auto read = [&](std::u16string_view text, std::size_t runs) {
+        const auto line = Line(text);
+        for (std::size_t i = 0; i < runs; ++i) tally.Add(line[i % line.size()].Text, line[i % line.size()].Accepted);
+    };
+    EXPECT_EQ(tally.Kind(), TextKind::Clean);
+    read(u"དེ་ནས་བཅོམ་ལྡན་འདས་ཀྱིས་དགེ་སློང་རྣམས་ལ་བཀའ་སྩལ་པ། ཆོས་ཐམས་ཅད་ནི་མི་རྟག་པ་སྟེ།", 3000);
+    EXPECT_EQ(tally.Kind(), TextKind::Classical);
+    read(u"ལོ་འདིའི་ནང་རྒྱལ་ཁབ་ཀྱི་དཔལ་འབྱོར་འཕེལ་རྒྱས་ཇི་ལྟར་བྱུང་བའི་སྐོར་ལ་ཚོགས་འདུ་བསྡུས།", 2500);
+    EXPECT_EQ(tally.Kind(), TextKind::Modern);
+    read(u"ཀཀ་ཁཁ་གགགག", 100);  // rejected: more than one in a hundred of all
+    EXPECT_EQ(tally.Kind(), TextKind::Noisy);
+}
+
 // Neighbours count only across one tsheg: after a shad the particle has no
 // syllable before it to agree with.
 TEST_F(ContextCheck, OnlyATshegJoinsNeighbours) {

@@ -112,6 +112,34 @@ TEST(CheckText, WithTheRealChecker) {
     EXPECT_EQ(result.Errors, (std::vector<std::u16string>{u"ཀཱི", u"ཀཀ"}));
 }
 
+// A page half classical, half modern is weighed as each where it is; a
+// page of OCR output is noisy throughout.
+TEST(TextKindsOf, ByStretchesOfThePage) {
+    static const quillem::CommonUtil checker;
+    static const quillem::ContextChecker context;
+    const auto repeat = [](std::u16string_view line, std::size_t times) {
+        std::u16string text;
+        for (std::size_t i = 0; i < times; ++i) text.append(line).append(u"<br>");
+        return text;
+    };
+    const std::u16string classical = repeat(u"དེ་ནས་བཅོམ་ལྡན་འདས་ཀྱིས་དགེ་སློང་རྣམས་ལ་བཀའ་སྩལ་པ། ཆོས་ཐམས་ཅད་ནི་མི་རྟག་པ་སྟེ།", 400);
+    const std::u16string modern = repeat(u"ལོ་འདིའི་ནང་རྒྱལ་ཁབ་ཀྱི་དཔལ་འབྱོར་འཕེལ་རྒྱས་ཇི་ལྟར་བྱུང་བའི་སྐོར་ལ་ཚོགས་འདུ་བསྡུས།", 400);
+    const std::u16string page = classical + modern;
+    const quillem::TextKinds kinds = quillem::TextKindsOf(page, checker, context);
+    EXPECT_EQ(kinds.At(0), quillem::TextKind::Classical);
+    EXPECT_EQ(kinds.At(classical.size() / 2), quillem::TextKind::Classical);
+    EXPECT_EQ(kinds.At(classical.size() + modern.size() / 2), quillem::TextKind::Modern);
+    EXPECT_EQ(kinds.At(page.size() - 1), quillem::TextKind::Modern);
+    EXPECT_EQ(kinds.Whole(), quillem::TextKind::Clean);
+    EXPECT_EQ(quillem::TextKindsOf(modern, checker, context).Whole(), quillem::TextKind::Modern);
+    EXPECT_EQ(quillem::TextKindsOf(u"", checker, context).Whole(), quillem::TextKind::Clean);
+
+    const std::u16string noisy = classical + repeat(u"ཀཀ་ཁཁ་གགགག", 40) + modern;
+    const quillem::TextKinds noisyKinds = quillem::TextKindsOf(noisy, checker, context);
+    EXPECT_EQ(noisyKinds.Whole(), quillem::TextKind::Noisy);
+    EXPECT_EQ(noisyKinds.At(noisy.size() - 1), quillem::TextKind::Noisy);
+}
+
 // Reports ཁ after ཀ and one tsheg, and keeps every window it is asked about:
 // each syllable as its text, "+" when one tsheg joins it to the one before,
 // "!" when the model rejects it.

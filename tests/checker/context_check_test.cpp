@@ -78,14 +78,14 @@ TEST_F(ContextCheck, FindsTheParticleFormThatDisagreesWithTheSyllableBefore) {
         std::u16string_view line;
         std::vector<std::string> expected;
         // Modern prose seldom ends a sentence with the terminal particle:
-        // its counts are too few to be sure of the form.
+        // after some endings its counts are too few to be sure of the form.
         bool inModern;
     } cases[] = {
         {"genitive after sa", u"སངས་རྒྱས་གྱི་ཆོས་ལ་སྐྱབས་སུ་མཆིའོ།", {"གྱི>ཀྱི"}, true},
         {"agentive after sa", u"བཅོམ་ལྡན་འདས་གྱིས་བཀའ་སྩལ་པ།", {"གྱིས>ཀྱིས"}, true},
         {"la-don after da", u"རྒྱ་གར་སྐད་ཏུ།", {"ཏུ>དུ"}, true},
         {"la-don after ma", u"ཁྱིམ་ཏུ་སོང་ངོ།", {"ཏུ>དུ"}, true},
-        {"terminal after na", u"དེ་ལྟར་ཡིན་དོ།", {"དོ>ནོ"}, false},
+        {"terminal after na", u"དེ་ལྟར་ཡིན་དོ།", {"དོ>ནོ"}, true},
         {"terminal after ga", u"འདུག་དོ།", {"དོ>གོ"}, false},
         {"continuative after sa", u"བཞུགས་སྟེ།", {"སྟེ>ཏེ"}, true},
     };

@@ -284,6 +284,7 @@ private slots:
     void modelOnly();
     void contextCheck();
     void contextCheckOfNoisyText();
+    void contextCheckByStretchesOfThePage();
 
 private:
     std::unique_ptr<Window> m_shown;  // shared by the read-only table
@@ -1672,6 +1673,26 @@ void WindowTest::contextCheckOfNoisyText()
     QCOMPARE(items(w).size(), 301);
     QCOMPARE(items(w).constLast(), QStringLiteral(u"འདུས"));
     QCOMPARE(panel(w, 3), QStringLiteral("错字共有：300个字，疑似：1处"));
+}
+
+// A page half classical, half modern: each syllable is weighed as the text
+// around it. A terminal particle in the wrong form is reported in classical
+// text, where the form is certain, and not in modern prose, where it is rare.
+void WindowTest::contextCheckByStretchesOfThePage()
+{
+    QSettings(QStringLiteral("Quillem"), QStringLiteral("Quillem")).clear();
+    const QString slip = QStringLiteral(u"འདུག་དོ།<br>");
+    const QString classical =
+        QStringLiteral(u"དེ་ནས་བཅོམ་ལྡན་འདས་ཀྱིས་དགེ་སློང་རྣམས་ལ་བཀའ་སྩལ་པ། ཆོས་ཐམས་ཅད་ནི་མི་རྟག་པ་སྟེ།<br>").repeated(300);
+    const QString modern =
+        QStringLiteral(u"ལོ་འདིའི་ནང་རྒྱལ་ཁབ་ཀྱི་དཔལ་འབྱོར་འཕེལ་རྒྱས་ཇི་ལྟར་བྱུང་བའི་སྐོར་ལ་ཚོགས་འདུ་བསྡུས།<br>").repeated(300);
+    Window w;
+    w.view->body = classical + slip + modern;
+    runCommand(w.action(QStringLiteral("C1")));
+    QCOMPARE(items(w), QStringList{QStringLiteral(u"དོ")});
+    w.view->body = classical + modern + slip;
+    runCommand(w.action(QStringLiteral("C1")));
+    QCOMPARE(items(w), QStringList{});
 }
 
 // "Check context": on at first; the check marks what the context check finds

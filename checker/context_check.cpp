@@ -143,13 +143,6 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
     std::sort(FParticlePairs.begin(), FParticlePairs.end());
     FParticle.resize(size);
     for (std::size_t i = 0; i < size; ++i) FParticle[i] = !particles[i].empty();
-    FCandidateStarts.push_back(0);
-    for (std::size_t i = 0; i < size; ++i) {
-        std::vector<std::uint16_t> ids(particles[i]);
-        for (std::size_t j = FData.CandidateStarts[i]; j < FData.CandidateStarts[i + 1]; ++j) ids.push_back(FData.Candidates[j]);
-        std::sort(ids.begin(), ids.end());
-        FCandidateStarts.push_back(FCandidateStarts.back() + static_cast<std::uint32_t>(std::unique(ids.begin(), ids.end()) - ids.begin()));
-    }
     for (std::size_t kind = 0; kind < kTextKinds; ++kind) MakeMix(static_cast<TextKind>(kind), particles);
     // The ways each syllable splits into two counted ones, found once.
     FSplitStarts.push_back(0);
@@ -281,7 +274,11 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
     std::vector<float> logPrior(size);
     for (std::size_t i = 0; i < size; ++i) logPrior[i] = static_cast<float>(std::log(UnigramMix(mix, static_cast<std::uint32_t>(i))));
     std::vector<Candidate>& candidates = mix.Candidates;
-    candidates.reserve(FCandidateStarts.back());
+    candidates.reserve(FData.Candidates.size());
+    // Every kind has the same candidates: the first list made gives where
+    // each syllable's begin.
+    const bool first = FCandidateStarts.empty();
+    if (first) FCandidateStarts.push_back(0);
     std::vector<std::pair<double, Candidate>> keyed;
     for (std::size_t i = 0; i < size; ++i) {
         const std::size_t begin = candidates.size();
@@ -308,6 +305,7 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
             return a.first != b.first ? a.first > b.first : a.second.Id < b.second.Id;
         });
         for (std::size_t j = 0; j < keyed.size(); ++j) candidates[begin + j] = keyed[j].second;
+        if (first) FCandidateStarts.push_back(static_cast<std::uint32_t>(candidates.size()));
     }
     mix.BestChannel.assign(size, -1e9F);
     for (std::size_t i = 0; i < size; ++i)
@@ -658,13 +656,13 @@ TextKind KindOfText(std::size_t rejected, std::size_t runs, double modern) noexc
 void TextKindTally::Add(std::u16string_view run, bool accepted) noexcept {
     ++FRuns;
     FRejected += accepted ? 0 : 1;
-    if (FInBlock == kBlock) {
+    if (FInStretch == kKindStretch) {
         FBefore = FHere;
         FHere = 0;
-        FInBlock = 0;
+        FInStretch = 0;
     }
-    if (accepted && FInBlock < kWeighed) FHere += FContext.ModernEvidence(run);
-    ++FInBlock;
+    if (accepted && FInStretch < kKindWeighed) FHere += FContext.ModernEvidence(run);
+    ++FInStretch;
 }
 
 double ContextChecker::ModernEvidence(std::u16string_view syllable) const noexcept {

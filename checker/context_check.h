@@ -97,6 +97,12 @@ constexpr std::size_t kTextKinds = 4;
 // once the evidence is clear either way.
 TextKind KindOfText(std::size_t rejected, std::size_t runs, double modern = 0) noexcept;
 
+// Whether text is classical or modern is weighed by stretches of this many
+// runs, each by the accepted ones of its first few hundred: enough to tell,
+// and the weighing costs a lookup per run.
+constexpr std::size_t kKindStretch = 2000;
+constexpr std::size_t kKindWeighed = 500;
+
 // The check's parameters, natural logarithms. Chosen on the odd lines of the
 // development sets (bench/context_eval --part tune). Each clean threshold is
 // the lowest that keeps the check within 0.9 per mille of the syllables of
@@ -126,15 +132,18 @@ struct ContextWeights {
     double Unigram = 1.2;       // the weight of a syllable's own frequency (1 as in the model)
     double OrderPrior = 1.0;    // the weight of a candidate's own frequency in the order weighed
 
-    const Source& Of(TextKind kind) const noexcept { return const_cast<ContextWeights*>(this)->Of(kind); }
-    Source& Of(TextKind kind) noexcept {
+    // The weights of a kind of text, const or not as the weights are.
+    template <class Self>
+    static auto& Of(Self& weights, TextKind kind) noexcept {
         switch (kind) {
-        case TextKind::Classical: return Classical;
-        case TextKind::Modern: return Modern;
-        case TextKind::Noisy: return Noisy;
-        default: return Clean;
+        case TextKind::Classical: return weights.Classical;
+        case TextKind::Modern: return weights.Modern;
+        case TextKind::Noisy: return weights.Noisy;
+        default: return weights.Clean;
         }
     }
+    const Source& Of(TextKind kind) const noexcept { return Of(*this, kind); }
+    Source& Of(TextKind kind) noexcept { return Of(*this, kind); }
 };
 
 // The particles whose form the syllable before picks: per particle its
@@ -308,18 +317,14 @@ class TextKindTally {
 public:
     explicit TextKindTally(const ContextChecker& context) noexcept : FContext(context) {}
     void Add(std::u16string_view run, bool accepted) noexcept;
-    // Once a block's first runs are weighed they speak for it alone; until
-    // then, with the block before.
-    TextKind Kind() const noexcept { return KindOfText(FRejected, FRuns, FInBlock >= kWeighed ? FHere : FBefore + FHere); }
+    // Once a stretch's first runs are weighed they speak for it alone; until
+    // then, with the stretch before.
+    TextKind Kind() const noexcept { return KindOfText(FRejected, FRuns, FInStretch >= kKindWeighed ? FHere : FBefore + FHere); }
 
 private:
-    // The register is weighed in blocks of runs, by the first few hundred
-    // of each: enough to tell, and the weighing costs a lookup per run.
-    static constexpr std::size_t kBlock = 2000;
-    static constexpr std::size_t kWeighed = 500;
     const ContextChecker& FContext;
-    std::size_t FRuns = 0, FRejected = 0, FInBlock = 0;
-    double FBefore = 0, FHere = 0;  // the evidence of the block before and of this one
+    std::size_t FRuns = 0, FRejected = 0, FInStretch = 0;
+    double FBefore = 0, FHere = 0;  // the evidence of the stretch before and of this one
 };
 
 }  // namespace quillem

@@ -161,10 +161,6 @@ struct TextKinds {
 
 template <SyllableChecker Checker>
 TextKinds TextKindsOf(std::u16string_view Text, const Checker& checker, const ContextChecker& context) {
-    // Stretches of this many runs; the register of each is weighed by the
-    // accepted ones of its first few hundred, which tell well enough.
-    constexpr std::size_t kStretch = 2000;
-    constexpr std::size_t kWeighed = 500;
     constexpr std::size_t kEnough = 10000;
     struct Stretch {
         std::size_t Start = 0;
@@ -174,10 +170,10 @@ TextKinds TextKindsOf(std::u16string_view Text, const Checker& checker, const Co
     std::size_t runs = 0, rejected = 0;
     ForEachRun(Text, [&](std::size_t start, std::size_t end) {
         const std::u16string_view run = Text.substr(start, end - start);
-        if (runs % kStretch == 0) stretches.push_back({start, 0});
+        if (runs % kKindStretch == 0) stretches.push_back({start, 0});
         const bool accepted = checker.checkfont(run);
         if (runs < kEnough) rejected += accepted ? 0 : 1;
-        if (accepted && runs % kStretch < kWeighed) stretches.back().Modern += context.ModernEvidence(run);
+        if (accepted && runs % kKindStretch < kKindWeighed) stretches.back().Modern += context.ModernEvidence(run);
         ++runs;
         return true;
     });
@@ -185,7 +181,7 @@ TextKinds TextKindsOf(std::u16string_view Text, const Checker& checker, const Co
     for (std::size_t i = 0; i < stretches.size(); ++i) {
         // A short last stretch leans on the one before it.
         double modern = stretches[i].Modern;
-        if (i + 1 == stretches.size() && i > 0 && runs % kStretch != 0 && runs % kStretch < kWeighed)
+        if (i + 1 == stretches.size() && i > 0 && runs % kKindStretch != 0 && runs % kKindStretch < kKindWeighed)
             modern += stretches[i - 1].Modern;
         const TextKind kind = KindOfText(rejected, std::min(runs, kEnough), modern);
         if (kinds.Changes.empty() || kinds.Changes.back().second != kind) kinds.Changes.push_back({i == 0 ? 0 : stretches[i].Start, kind});

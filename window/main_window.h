@@ -67,8 +67,9 @@ public:
     // with the neighbours the judge weighed it by, so that the place stays
     // quiet when its line is checked again.
     std::set<std::array<std::u16string, 3>> IgnoredPlaces;
-    // What the last Check found the page to be: clean text, or noisy text
-    // such as OCR output, where the context check expects more slips.
+    // What the last Check found the page to be, by place: clean classical
+    // or modern text, or noisy text such as OCR output, where the context
+    // check expects more slips.
     TextKinds CheckedKinds;
     // Font name and size written into the page header.
     QFont ViewFont;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,13 +163,17 @@ struct Suggestions {
 // With suggestions or the context check, a run waits for the next run, the
 // syllable after it; the one before is the previous run. For suggestions
 // both count only on the same line; for the context check only when a tsheg
-// joins them. Memory stays at three runs.
+// joins them. Besides those three runs, what is kept of the text before is
+// bounded (quillem::TextMemory).
 class Reporter {
 public:
     Reporter(const std::string& name, Output& out, const Suggestions* suggestions,
              const quillem::PersonalDictionary& personal)
         : FName(name), FOut(out), FSuggestions(suggestions), FPersonal(personal) {
-        if (suggestions != nullptr) FKind.emplace(suggestions->Judge);
+        if (suggestions != nullptr) {
+            FKind.emplace(suggestions->Judge);
+            FMemory = std::make_unique<quillem::TextMemory>();
+        }
     }
 
     // Every run in order; accepted tells the check's answer. Returns true
@@ -201,6 +206,12 @@ private:
     };
     bool Settle(std::u16string_view next, quillem::TextPlace where, bool nextAfterTsheg) {
         if (!FHaveWaiting) return false;
+        const bool reported = Judge(next, where, nextAfterTsheg);
+        FMemory->Add(FWaiting.Text, HereAfterTsheg());
+        return reported;
+    }
+    bool HereAfterTsheg() const { return FWaiting.AfterTsheg && FPrevious.Where.column != 0; }
+    bool Judge(std::u16string_view next, quillem::TextPlace where, bool nextAfterTsheg) {
         const Held& here = FWaiting;
         if (!here.Accepted) {
             if (FSuggestions->Count == 0) {
@@ -212,13 +223,13 @@ private:
                         FSuggestions->Judge.Suggest(FSuggestions->Engine, here.Text,
                                                     before ? std::u16string_view(FPrevious.Text) : std::u16string_view(),
                                                     where.line == here.Where.line ? next : std::u16string_view(),
-                                                    FSuggestions->Count, FKind->Kind()));
+                                                    FSuggestions->Count, FKind->Kind(), FMemory.get()));
             return false;
         }
         if (!FSuggestions->Context) return false;
         const std::array<quillem::ContextSyllable, 3> window = {
             quillem::ContextSyllable{FPrevious.Text, false, FPrevious.Accepted},
-            quillem::ContextSyllable{here.Text, here.AfterTsheg && FPrevious.Where.column != 0, true},
+            quillem::ContextSyllable{here.Text, HereAfterTsheg(), true},
             quillem::ContextSyllable{next, nextAfterTsheg && where.column != 0, true}};
         const std::size_t count = std::max<std::size_t>(FSuggestions->Count, 1);
         quillem::ContextFinding finding = FSuggestions->Judge.Judge(
@@ -226,7 +237,7 @@ private:
             [this](std::u16string_view syllable) {
                 return FPersonal.Contains(syllable) || (!FSuggestions->Strict && quillem::IsBuiltInAccepted(syllable));
             },
-            FKind->Kind());
+            FKind->Kind(), FMemory.get());
         if (finding.Corrections.empty()) return false;
         if (FSuggestions->Count == 0) finding.Corrections.clear();
         FOut.Report(FName, here.Where, here.Text, finding.Corrections, true);
@@ -242,6 +253,8 @@ private:
     bool FHaveWaiting = false;
     // What kind of text the file is, as far as it has been read.
     std::optional<quillem::TextKindTally> FKind;
+    // What the text before has written.
+    std::unique_ptr<quillem::TextMemory> FMemory;
 };
 
 // Checks one file; returns its status and reports its trouble on stderr.

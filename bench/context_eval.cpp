@@ -37,9 +37,11 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -62,12 +64,6 @@ std::vector<std::string> ReadLines(const std::string& path) {
     std::string line;
     while (std::getline(file, line)) lines.push_back(line);
     return lines;
-}
-
-std::vector<std::u16string> Decoded(const std::vector<std::string>& lines) {
-    std::vector<std::u16string> decoded;
-    for (const auto& line : lines) decoded.push_back(DecodeUtf8(line));
-    return decoded;
 }
 
 bool InPart(std::size_t lineNumber, const std::string& part) {  // lineNumber from 1
@@ -115,16 +111,43 @@ struct Tools {
     // What a check reports at syllable i: nothing, or its suggestions (the
     // run itself when there are none).
     std::vector<std::u16string> Report(const std::vector<ContextSyllable>& line, std::size_t i, TextKind kind,
-                                       bool* context = nullptr) const {
+                                       const TextMemory& memory, bool* context = nullptr) const {
         if (context) *context = false;
         if (!line[i].Accepted) {
-            auto out = Context.Suggest(Suggest, line[i].Text, Before(line, i), After(line, i), 5, kind);
+            auto out = Context.Suggest(Suggest, line[i].Text, Before(line, i), After(line, i), 5, kind, &memory);
             if (out.empty()) out.emplace_back(line[i].Text);
             return out;
         }
-        ContextFinding finding = Context.Judge(line, i, 5, {}, kind);
+        ContextFinding finding = Context.Judge(line, i, 5, {}, kind, &memory);
         if (context) *context = !finding.Corrections.empty();
         return std::move(finding.Corrections);
+    }
+};
+
+// A file's lines and their syllables, so that any place can be judged with
+// the text before it in memory, as a walker through the file holds it.
+struct TextFile {
+    std::vector<std::u16string> Lines;
+    std::vector<std::vector<ContextSyllable>> Syllables;  // views into Lines
+    TextKind Kind = TextKind::Clean;
+
+    TextFile(const Tools& tools, const std::string& path) {
+        for (const std::string& line : ReadLines(path)) Lines.push_back(DecodeUtf8(line));
+        for (const std::u16string& line : Lines) Syllables.push_back(tools.Line(line));
+        Kind = tools.Of(Lines);
+    }
+    TextFile(const TextFile&) = delete;
+    void Remember(TextMemory& memory, std::size_t l, std::size_t i) const {
+        memory.Add(Syllables[l][i].Text, Syllables[l][i].AfterTsheg);
+    }
+    // What a walk through the text holds when it reaches syllable i of line l.
+    TextMemory MemoryAt(std::size_t l, std::size_t i) const {
+        std::size_t first = l, runs = i;
+        while (first > 0 && runs < TextMemory::kRuns) runs += Syllables[--first].size();
+        TextMemory memory;
+        for (std::size_t k = first; k <= l; ++k)
+            for (std::size_t j = 0; j < (k == l ? i : Syllables[k].size()); ++j) Remember(memory, k, j);
+        return memory;
     }
 };
 
@@ -134,79 +157,83 @@ constexpr const char* kKindNames[kTextKinds] = {"clean", "classical", "modern", 
 const char* NameOf(TextKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
 
 void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& part) {
-    const std::vector<std::string> text = ReadLines(dir + "/dev.txt");
-    std::vector<std::u16string> lines;
-    for (const auto& line : text) lines.push_back(DecodeUtf8(line));
-    const TextKind textKind = tools.Of(lines);
-    std::vector<std::vector<ContextSyllable>> syllables(lines.size());
-    std::vector<std::vector<std::size_t>> columns(lines.size());
-    std::vector<std::uint8_t> prepared(lines.size(), 0);
-    const auto at = [&](std::size_t lineNumber, std::size_t column, std::u16string_view expected) -> std::ptrdiff_t {
-        const std::size_t l = lineNumber - 1;
-        if (l >= lines.size()) return -1;
-        if (!prepared[l]) {
-            syllables[l] = tools.Line(lines[l]);
-            columns[l] = Columns(lines[l]);
-            prepared[l] = 1;
-        }
-        if (column >= columns[l].size()) return -1;
-        const std::size_t offset = columns[l][column];
-        for (std::size_t i = 0; i < syllables[l].size(); ++i)
-            if (static_cast<std::size_t>(syllables[l][i].Text.data() - lines[l].data()) == offset)
-                return syllables[l][i].Text == expected ? static_cast<std::ptrdiff_t>(i) : -1;
-        return -1;
+    const TextFile file(tools, dir + "/dev.txt");
+    // Every case and every syllable read right, in text order, so that one
+    // walk through the file gives each its memory of the text before.
+    struct Query {
+        std::size_t Line, Index;
+        std::string Kind;  // substituted, merged, or empty: read right
+        std::u16string Truth;
     };
+    std::vector<Query> queries;
+    const auto add = [&](const std::string& path, bool cases) {
+        for (const auto& row : ReadLines(path)) {
+            std::istringstream cells(row);
+            std::string lineText, columnText, read, truth, kind;
+            std::getline(cells, lineText, '\t');
+            std::getline(cells, columnText, '\t');
+            std::getline(cells, read, '\t');
+            if (cases) {
+                std::getline(cells, truth, '\t');
+                std::getline(cells, kind, '\t');
+            }
+            const std::size_t lineNumber = std::stoul(lineText);
+            if (!InPart(lineNumber, part) || lineNumber > file.Lines.size()) continue;
+            const std::size_t l = lineNumber - 1;
+            const std::vector<std::size_t> columns = Columns(file.Lines[l]);
+            const std::size_t column = std::stoul(columnText);
+            if (column >= columns.size()) continue;
+            const auto& syllables = file.Syllables[l];
+            for (std::size_t i = 0; i < syllables.size(); ++i)
+                if (static_cast<std::size_t>(syllables[i].Text.data() - file.Lines[l].data()) == columns[column]) {
+                    if (syllables[i].Text == DecodeUtf8(read)) queries.push_back({l, i, kind, DecodeUtf8(truth)});
+                    break;
+                }
+        }
+    };
+    add(dir + "/dev.cases", true);
+    add(dir + "/dev.equal", false);
+    std::stable_sort(queries.begin(), queries.end(),
+                     [](const Query& a, const Query& b) { return std::tie(a.Line, a.Index) < std::tie(b.Line, b.Index); });
     std::size_t substituted = 0, substitutedFound = 0, substitutedFirst = 0, byContext = 0, modelFound = 0;
     std::size_t merged = 0, mergedFound = 0, mergedFirst = 0, mergedRejected = 0, mergedRejectedFirst = 0;
-    for (const auto& row : ReadLines(dir + "/dev.cases")) {
-        std::istringstream cells(row);
-        std::string lineText, columnText, read, truth, kind;
-        std::getline(cells, lineText, '\t');
-        std::getline(cells, columnText, '\t');
-        std::getline(cells, read, '\t');
-        std::getline(cells, truth, '\t');
-        std::getline(cells, kind, '\t');
-        const std::size_t lineNumber = std::stoul(lineText);
-        if (!InPart(lineNumber, part)) continue;
-        const std::ptrdiff_t i = at(lineNumber, std::stoul(columnText), DecodeUtf8(read));
-        if (i < 0) continue;
-        const auto& line = syllables[lineNumber - 1];
+    std::size_t right = 0, rightReported = 0, rightByContext = 0;
+    TextMemory memory;
+    std::size_t walkedLine = 0, walkedIndex = 0;  // the next syllable the memory has not taken
+    for (const Query& query : queries) {
+        while (walkedLine < query.Line || (walkedLine == query.Line && walkedIndex < query.Index)) {
+            if (walkedIndex < file.Syllables[walkedLine].size()) {
+                file.Remember(memory, walkedLine, walkedIndex++);
+            } else {
+                ++walkedLine;
+                walkedIndex = 0;
+            }
+        }
+        const auto& line = file.Syllables[query.Line];
         bool context = false;
-        const std::vector<std::u16string> report = tools.Report(line, static_cast<std::size_t>(i), textKind, &context);
-        const bool first = !report.empty() && report.front() == DecodeUtf8(truth);
-        if (kind == "substituted") {
+        const std::vector<std::u16string> report = tools.Report(line, query.Index, file.Kind, memory, &context);
+        const bool first = !report.empty() && report.front() == query.Truth;
+        if (query.Kind.empty()) {
+            ++right;
+            rightReported += !report.empty();
+            rightByContext += context;
+        } else if (query.Kind == "substituted") {
             ++substituted;
             substitutedFound += !report.empty();
             substitutedFirst += first;
             byContext += context;
-            modelFound += !line[static_cast<std::size_t>(i)].Accepted;
+            modelFound += !line[query.Index].Accepted;
         } else {
             ++merged;
             mergedFound += !report.empty();
             mergedFirst += first;
-            if (!line[static_cast<std::size_t>(i)].Accepted) {
+            if (!line[query.Index].Accepted) {
                 ++mergedRejected;
                 mergedRejectedFirst += first;
             }
         }
     }
-    std::size_t right = 0, rightReported = 0, rightByContext = 0;
-    for (const auto& row : ReadLines(dir + "/dev.equal")) {
-        std::istringstream cells(row);
-        std::string lineText, columnText, syllable;
-        std::getline(cells, lineText, '\t');
-        std::getline(cells, columnText, '\t');
-        std::getline(cells, syllable, '\t');
-        const std::size_t lineNumber = std::stoul(lineText);
-        if (!InPart(lineNumber, part)) continue;
-        const std::ptrdiff_t i = at(lineNumber, std::stoul(columnText), DecodeUtf8(syllable));
-        if (i < 0) continue;
-        ++right;
-        bool context = false;
-        rightReported += !tools.Report(syllables[lineNumber - 1], static_cast<std::size_t>(i), textKind, &context).empty();
-        rightByContext += context;
-    }
-    std::printf("OCR text: %s\n", NameOf(textKind));
+    std::printf("OCR text: %s\n", NameOf(file.Kind));
     std::printf("OCR substituted: %zu cases, found %.1f%% (model alone %.1f%%, context %.1f%%), true first %.1f%%\n",
                 substituted, Percent(substitutedFound, substituted), Percent(modelFound, substituted),
                 Percent(byContext, substituted), Percent(substitutedFirst, substituted));
@@ -217,58 +244,62 @@ void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& 
                 Percent(rightReported, right), Percent(rightByContext, right));
 }
 
+// Judges every syllable of the part's lines that the model accepts, in text
+// order, with the memory of a walk through the whole file:
+// visit(line, i, finding). Returns the number of runs of the part that the
+// model rejects.
+template <class Visit>
+std::size_t JudgeClean(const Tools& tools, const TextFile& file, const std::string& part, std::size_t count, Visit visit) {
+    TextMemory memory;
+    std::size_t rejected = 0;
+    for (std::size_t l = 0; l < file.Lines.size(); ++l) {
+        const auto& syllables = file.Syllables[l];
+        for (std::size_t i = 0; i < syllables.size(); ++i) {
+            if (InPart(l + 1, part)) {
+                if (syllables[i].Accepted)
+                    visit(syllables, i, tools.Context.Judge(syllables, i, count, {}, file.Kind, &memory));
+                else
+                    ++rejected;
+            }
+            file.Remember(memory, l, i);
+        }
+    }
+    return rejected;
+}
+
 // The margins of the syllables of clean text that the context check would
 // report at threshold 0, the others 0; sorted.
 std::vector<double> CleanMargins(const Tools& tools, const std::string& path, const std::string& part) {
     std::vector<double> margins;
-    const std::vector<std::string> text = ReadLines(path);
-    const TextKind kind = tools.Of(Decoded(text));
-    for (std::size_t l = 0; l < text.size(); ++l) {
-        if (!InPart(l + 1, part)) continue;
-        const std::u16string line = DecodeUtf8(text[l]);
-        const auto syllables = tools.Line(line);
-        for (std::size_t i = 0; i < syllables.size(); ++i)
-            if (syllables[i].Accepted) {
-                const ContextFinding finding = tools.Context.Judge(syllables, i, 1, {}, kind);
-                margins.push_back(finding.Corrections.empty() ? 0.0 : finding.Margin);
-            }
-    }
+    JudgeClean(tools, TextFile(tools, path), part, 1, [&](const auto&, std::size_t, const ContextFinding& finding) {
+        margins.push_back(finding.Corrections.empty() ? 0.0 : finding.Margin);
+    });
     std::sort(margins.begin(), margins.end());
     return margins;
 }
 
 void EvaluateClean(const Tools& tools, const std::string& path, const std::string& part, const char* name, bool show) {
-    const std::vector<std::string> text = ReadLines(path);
-    const TextKind kind = tools.Of(Decoded(text));
-    std::size_t accepted = 0, rejected = 0, reported = 0;
-    for (std::size_t l = 0; l < text.size(); ++l) {
-        if (!InPart(l + 1, part)) continue;
-        const std::u16string line = DecodeUtf8(text[l]);
-        const auto syllables = tools.Line(line);
-        for (std::size_t i = 0; i < syllables.size(); ++i) {
-            if (!syllables[i].Accepted) {
-                ++rejected;
-                continue;
-            }
-            ++accepted;
-            const ContextFinding finding = tools.Context.Judge(syllables, i, 3, {}, kind);
-            if (finding.Corrections.empty()) continue;
-            ++reported;
-            if (show) {
-                std::string out;
-                AppendUtf8(out, tools.Before(syllables, i));
-                out += " [";
-                AppendUtf8(out, syllables[i].Text);
-                out += "] ";
-                AppendUtf8(out, tools.After(syllables, i));
-                out += " ==> ";
-                AppendUtf8(out, finding.Corrections.front());
-                std::printf("  %s (%.1f)\n", out.c_str(), finding.Margin);
-            }
+    const TextFile file(tools, path);
+    std::size_t accepted = 0, reported = 0;
+    const std::size_t rejected = JudgeClean(tools, file, part, 3, [&](const std::vector<ContextSyllable>& syllables, std::size_t i,
+                                                                      const ContextFinding& finding) {
+        ++accepted;
+        if (finding.Corrections.empty()) return;
+        ++reported;
+        if (show) {
+            std::string out;
+            AppendUtf8(out, tools.Before(syllables, i));
+            out += " [";
+            AppendUtf8(out, syllables[i].Text);
+            out += "] ";
+            AppendUtf8(out, tools.After(syllables, i));
+            out += " ==> ";
+            AppendUtf8(out, finding.Corrections.front());
+            std::printf("  %s (%.1f)\n", out.c_str(), finding.Margin);
         }
-    }
+    });
     std::printf("Clean %s (%s): %zu syllables accepted, the context check reports %.3f%%; the model rejects %.3f%% of all\n", name,
-                NameOf(kind), accepted, Percent(reported, accepted), Percent(rejected, accepted + rejected));
+                NameOf(file.Kind), accepted, Percent(reported, accepted), Percent(rejected, accepted + rejected));
 }
 
 // The units the model uses, for random edits.
@@ -308,18 +339,23 @@ std::u16string RandomEdit(std::u16string s, const std::vector<char16_t>& units, 
 // The lines of the part of the files that hold text, each with the kind of
 // its file.
 struct PartLine {
-    std::u16string Text;
-    TextKind Kind;
+    const TextFile* File;
+    std::size_t Line;
+    const std::u16string& Text() const { return File->Lines[Line]; }
+    TextKind Kind() const { return File->Kind; }
+    TextMemory Memory(std::size_t i) const { return File->MemoryAt(Line, i); }
 };
-std::vector<PartLine> PartLines(const Tools& tools, const std::vector<std::string>& paths, const std::string& part) {
+std::vector<PartLine> PartLines(const std::vector<std::unique_ptr<TextFile>>& files, const std::string& part) {
     std::vector<PartLine> lines;
-    for (const auto& path : paths) {
-        const std::vector<std::string> text = ReadLines(path);
-        const TextKind kind = tools.Of(Decoded(text));
-        for (std::size_t l = 0; l < text.size(); ++l)
-            if (InPart(l + 1, part) && !text[l].empty()) lines.push_back({DecodeUtf8(text[l]), kind});
-    }
+    for (const auto& file : files)
+        for (std::size_t l = 0; l < file->Lines.size(); ++l)
+            if (InPart(l + 1, part) && !file->Lines[l].empty()) lines.push_back({file.get(), l});
     return lines;
+}
+std::vector<std::unique_ptr<TextFile>> Load(const Tools& tools, const std::vector<std::string>& paths) {
+    std::vector<std::unique_ptr<TextFile>> files;
+    for (const auto& path : paths) files.push_back(std::make_unique<TextFile>(tools, path));
+    return files;
 }
 
 // Typos made in lines of text: realWord keeps those that spell another
@@ -329,18 +365,18 @@ void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, co
     std::mt19937_64 random(seed);
     const std::vector<char16_t> units = ModelUnits();
     const SyllableAutomaton& automaton = BuiltInAutomaton();
-    const std::vector<PartLine> lines = PartLines(tools, paths, part);
+    const auto files = Load(tools, paths);
+    const std::vector<PartLine> lines = PartLines(files, part);
     // Syllables drawn by occurrence: a random line by its syllables, then one
     // of them.
     std::vector<std::size_t> weights;
-    for (const auto& line : lines) weights.push_back(tools.Line(line.Text).size());
+    for (const auto& line : lines) weights.push_back(line.File->Syllables[line.Line].size());
     std::discrete_distribution<std::size_t> drawLine(weights.begin(), weights.end());
     std::size_t made = 0, found = 0, first = 0, three = 0, tries = 0;
     while (made < items && tries < items * 1000) {
         ++tries;
         const std::size_t l = drawLine(random);
-        const std::u16string& text = lines[l].Text;
-        auto syllables = tools.Line(text);
+        auto syllables = lines[l].File->Syllables[lines[l].Line];
         const std::size_t i = std::uniform_int_distribution<std::size_t>(0, syllables.size() - 1)(random);
         if (!syllables[i].Accepted || !automaton.IsComplete(syllables[i].Text)) continue;
         const std::u16string intended(syllables[i].Text);
@@ -350,7 +386,7 @@ void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, co
         ++made;
         syllables[i].Text = typo;
         syllables[i].Accepted = tools.Accepts(typo);
-        const std::vector<std::u16string> report = tools.Report(syllables, i, lines[l].Kind);
+        const std::vector<std::u16string> report = tools.Report(syllables, i, lines[l].Kind(), lines[l].Memory(i));
         found += !report.empty();
         if (show && (report.empty() || report[0] != intended)) {
             std::string out;
@@ -362,7 +398,10 @@ void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, co
             out += "] ";
             AppendUtf8(out, tools.After(syllables, i));
             out += " ==> ";
-            if (!report.empty()) AppendUtf8(out, report[0]);
+            for (std::size_t k = 0; k < std::min<std::size_t>(5, report.size()); ++k) {
+                if (k > 0) out += ", ";
+                AppendUtf8(out, report[k]);
+            }
             std::printf("  %s%s\n", out.c_str(), tools.Context.Fit({}, typo, {}) < -1e8 ? " (never counted)" : "");
         }
         first += !report.empty() && report[0] == intended;
@@ -371,7 +410,7 @@ void EvaluateTypos(const Tools& tools, const std::vector<std::string>& paths, co
     if (realWord)
         std::printf("Real-word typos: %zu, found %.1f%%, intended first %.1f%%\n", made, Percent(found, made), Percent(first, made));
     else
-        std::printf("Rejected typos in their lines: %zu, intended first %.1f%%, in the first three %.1f%%\n", made,
+        std::printf("Rejected typos in their lines: %zu, intended first %.2f%%, in the first three %.2f%%\n", made,
                     Percent(first, made), Percent(three, made));
 }
 
@@ -388,13 +427,14 @@ void EvaluateParticles(const Tools& tools, const std::vector<std::string>& paths
             for (const std::u16string& other : forms)
                 if (other != form) others[form].push_back(other);
     }
-    const std::vector<PartLine> lines = PartLines(tools, paths, part);
+    const auto files = Load(tools, paths);
+    const std::vector<PartLine> lines = PartLines(files, part);
     struct Place {
         std::size_t line, index;
     };
     std::vector<Place> places;
     for (std::size_t l = 0; l < lines.size(); ++l) {
-        const auto syllables = tools.Line(lines[l].Text);
+        const auto& syllables = lines[l].File->Syllables[lines[l].Line];
         for (std::size_t i = 1; i < syllables.size(); ++i)
             if (syllables[i].AfterTsheg && others.contains(std::u16string(syllables[i].Text))) places.push_back({l, i});
     }
@@ -402,13 +442,14 @@ void EvaluateParticles(const Tools& tools, const std::vector<std::string>& paths
     std::size_t made = 0, found = 0, first = 0;
     for (; made < items && !places.empty(); ++made) {
         const Place place = places[std::uniform_int_distribution<std::size_t>(0, places.size() - 1)(random)];
-        auto syllables = tools.Line(lines[place.line].Text);
+        auto syllables = lines[place.line].File->Syllables[lines[place.line].Line];
         const std::u16string intended(syllables[place.index].Text);
         const std::vector<std::u16string>& choices = others.at(intended);
         const std::u16string slip = choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random)];
         syllables[place.index].Text = slip;
         syllables[place.index].Accepted = tools.Accepts(slip);
-        const std::vector<std::u16string> report = tools.Report(syllables, place.index, lines[place.line].Kind);
+        const std::vector<std::u16string> report =
+            tools.Report(syllables, place.index, lines[place.line].Kind(), lines[place.line].Memory(place.index));
         found += !report.empty();
         first += !report.empty() && report[0] == intended;
     }
@@ -423,7 +464,7 @@ bool SetWeight(ContextWeights& w, const std::string& assignment) {
     const double value = std::stod(assignment.substr(eq + 1));
     std::map<std::string, double*> fields = {
         {"SplitTyping", &w.SplitTyping}, {"Kept", &w.Kept},   {"MissingTsheg", &w.MissingTsheg},
-        {"OrderPrior", &w.OrderPrior},   {"PairPrior", &w.PairPrior}, {"ClassPrior", &w.ClassPrior},
+        {"OrderPrior", &w.OrderPrior}, {"RecallWritten", &w.RecallWritten}, {"RecallReading", &w.RecallReading}, {"SuggestFit", &w.SuggestFit}, {"SuggestRecall", &w.SuggestRecall},   {"PairPrior", &w.PairPrior}, {"ClassPrior", &w.ClassPrior},
         {"Floor", &w.Floor},             {"Unigram", &w.Unigram},     {"Agreement", &w.Agreement}};
     for (std::size_t k = 0; k < kTextKinds; ++k) {
         std::string kind = kKindNames[k];

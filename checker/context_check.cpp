@@ -14,11 +14,7 @@ constexpr char16_t kTsheg = u'\u0F0B';
 // almost never win, and weighing them all would cost most of the time.
 constexpr std::size_t kMostWeighed = 16;
 
-std::uint64_t HashOf(std::u16string_view s) noexcept {
-    std::uint64_t h = 0xcbf29ce484222325u;
-    for (char16_t unit : s) h = (h ^ unit) * 0x100000001b3u;
-    return h ^ (h >> 29);
-}
+std::uint64_t HashOf(std::u16string_view s) noexcept { return TextMemory::Key(s); }
 
 // Pair counts come as bytes; decoded once.
 struct PairCodeTable {
@@ -57,9 +53,11 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
     while (buckets < 2 * size + 2) buckets <<= 1;
     FHash.assign(buckets, 0);
     FClass.resize(size);
+    FKeys.resize(size);
     for (std::size_t i = 0; i < size; ++i) {
         const std::u16string_view s = FData.Syllable(i);
         FClass[i] = static_cast<std::uint8_t>(EndingClass(s));
+        FKeys[i] = TextMemory::Key(s);
         for (std::size_t b = HashOf(s) & (buckets - 1);; b = (b + 1) & (buckets - 1))
             if (FHash[b] == 0) {
                 FHash[b] = static_cast<std::uint32_t>(i + 1);
@@ -466,8 +464,14 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> ContextChecker::TwoCounted(
     return splits;
 }
 
+double ContextChecker::Recalled(const TextMemory* memory, std::uint64_t before, std::uint64_t s, std::uint64_t after,
+                                double weight) noexcept {
+    const std::uint32_t times = (before != 0 ? memory->Pairs(before, s) : 0) + (after != 0 ? memory->Pairs(s, after) : 0);
+    return times == 0 ? 0.0 : weight * std::log1p(static_cast<double>(times));
+}
+
 ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std::size_t i, std::size_t count,
-                                     const Skip& skip, TextKind kind) const {
+                                     const Skip& skip, TextKind kind, const TextMemory* memory) const {
     const ContextWeights::Source& source = FWeights.Of(kind);
     const Mix& mix = MixOf(kind);
     const std::vector<Candidate>& candidates = mix.Candidates;
@@ -480,7 +484,25 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const std::u16string_view beforeText = hasBefore ? line[i - 1].Text : std::u16string_view();
     const std::uint32_t before = hasBefore ? Find(beforeText) : kUnknown;
     const std::size_t beforeClass = hasBefore ? EndingClass(beforeText) : ContextData::kClasses;
-    const std::uint32_t after = i + 1 < line.size() && line[i + 1].AfterTsheg ? Find(line[i + 1].Text) : kUnknown;
+    const bool hasAfter = i + 1 < line.size() && line[i + 1].AfterTsheg;
+    const std::uint32_t after = hasAfter ? Find(line[i + 1].Text) : kUnknown;
+    // What the text before has written in this place.
+    const bool recalling = memory != nullptr && !memory->Empty();
+    const std::uint64_t beforeKey = recalling && hasBefore ? TextMemory::Key(beforeText) : 0;
+    const std::uint64_t afterKey = recalling && hasAfter ? TextMemory::Key(line[i + 1].Text) : 0;
+    const auto recalled = [&](std::uint64_t key) {
+        return recalling ? Recalled(memory, beforeKey, key, afterKey, FWeights.RecallReading) : 0.0;
+    };
+    // A place passed without a finding is remembered only where the text
+    // before recalled nothing, so that it holds for any text before that
+    // recalls none of its candidates.
+    bool recalledAny = false;
+    const auto candidatesRecalled = [&] {
+        if (!recalling) return false;
+        for (std::size_t j = FCandidateStarts[s]; j < std::min<std::size_t>(FCandidateStarts[s + 1], FCandidateStarts[s] + kMostWeighed); ++j)
+            if (recalled(FKeys[mix.Candidates[j].Id]) > 0) return true;
+        return false;
+    };
 
     // Real text repeats its syllables in the same places: the places already
     // passed on this thread are remembered.
@@ -498,15 +520,18 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         const std::uint64_t left = before != kUnknown ? before : 0x10000u + beforeClass;
         key = (std::uint64_t{static_cast<std::uint8_t>(kind)} << 60 | left << 40 | std::uint64_t{s} << 20 |
                (after != kUnknown ? after : 0xFFFFFu)) + 1;
-        if (passed.Keys[HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1)] == key)
+        if (passed.Keys[HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1)] == key &&
+            !candidatesRecalled())
             return finding;
     }
     const auto pass = [&] {
-        if (key != 0)
+        if (key != 0 && !recalledAny)
             passed.Keys[HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1)] = key;
         return finding;
     };
-    const double own = FitIds(mix, before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
+    const double ownRecalled = recalling ? Recalled(memory, beforeKey, TextMemory::Key(here.Text), afterKey, FWeights.RecallWritten) : 0.0;
+    recalledAny = ownRecalled > 0;
+    const double own = FitIds(mix, before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept + ownRecalled;
     // The best fit any syllable could have here; with both neighbours one
     // corpus may weigh more than its share.
     const double slack = before != kUnknown && after != kUnknown ? mix.Tilt[before] : 0.0;
@@ -525,28 +550,31 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         for (const Suggestion& suggestion : FSuggester.Rank(here.Text, beforeText, afterText, 8)) {
             const std::uint32_t c = Find(suggestion.Syllable);
             if (c == kUnknown) continue;
-            const double score = TypingChannel(suggestion.Syllable, here.Text, FKeyboard) + source.Typing + FitIds(mix, before, beforeClass, c, after);
+            const double score = TypingChannel(suggestion.Syllable, here.Text, FKeyboard) + source.Typing + FitIds(mix, before, beforeClass, c, after) +
+                                 recalled(FKeys[c]);
             if (score > own) scored.push_back({score, c, kUnknown});
             best = std::max(best, score);
         }
     }
     const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s];
     // None of them can win even in the best place: their list is not read.
-    const std::size_t end = s == kUnknown || mix.BestChannel[s] + most - own < source.Threshold ? begin : FCandidateStarts[s + 1];
+    const std::size_t end = s == kUnknown || (!recalling && mix.BestChannel[s] + most - own < source.Threshold) ? begin : FCandidateStarts[s + 1];
     for (std::size_t j = begin; j < std::min(end, begin + kMostWeighed); ++j) {
         const Candidate& c = candidates[j];
+        const double channel = c.Channel + recalled(FKeys[c.Id]);
+        recalledAny = recalledAny || channel != c.Channel;
         // This one cannot win even in the best place.
-        if (c.Channel + most - own < source.Threshold) continue;
+        if (channel + most - own < source.Threshold) continue;
         // Nor this one, wherever it stands.
         const double leftMost = std::min<double>(before != kUnknown ? mix.LeftMost[before] : mix.ClassMost[beforeClass], mix.RightMost[c.Id]);
         const double rightMost = after != kUnknown ? std::min(mix.RightMost[after], mix.LeftMost[c.Id]) : 0.0;
-        if (c.Channel + mix.MostBoost + slack + leftMost + rightMost - own < source.Threshold && best - own < source.Threshold) continue;
+        if (channel + mix.MostBoost + slack + leftMost + rightMost - own < source.Threshold && best - own < source.Threshold) continue;
         // Until a finding is certain, a candidate that cannot reach the
         // threshold is passed over as soon as its place before shows it.
-        const double needed = best - own < source.Threshold ? source.Threshold + own - c.Channel : -kNever;
+        const double needed = best - own < source.Threshold ? source.Threshold + own - channel : -kNever;
         const double fit = FitIds(mix, before, beforeClass, c.Id, after, 0, needed);
         if (fit == -kNever) continue;
-        double score = c.Channel + fit;
+        double score = channel + fit;
         if (hasBefore) score += FWeights.Agreement * Agreement(mix, s, c.Id, beforeClass);
         if (score > own) scored.push_back({score, c.Id, kUnknown});
         best = std::max(best, score);
@@ -689,8 +717,31 @@ std::vector<ContextSyllable> ContextLine(std::u16string_view line, const std::fu
 
 std::vector<std::u16string> ContextChecker::Suggest(const Suggester& suggester, std::u16string_view run,
                                                     std::u16string_view before, std::u16string_view after,
-                                                    std::size_t count, TextKind kind) const {
-    std::vector<std::u16string> out = suggester.Suggest(run, before, after, count);
+                                                    std::size_t count, TextKind kind, const TextMemory* memory) const {
+    // The suggester's likeliest syllables, weighed again as the context
+    // check weighs a typing slip: both neighbours, the kind of text, what
+    // the text before has written. Those one edit away stay first, as the
+    // suggester orders them.
+    constexpr std::size_t kWeighed = 20;
+    std::vector<Suggestion> ranked = suggester.Rank(run, before, after, std::max(count, kWeighed));
+    const Mix& mix = MixOf(kind);
+    const std::uint32_t beforeId = Find(before), afterId = Find(after);
+    const std::size_t beforeClass = before.empty() ? ContextData::kClasses : EndingClass(before);
+    const bool recalling = memory != nullptr && !memory->Empty();
+    const std::uint64_t beforeKey = recalling && !before.empty() ? TextMemory::Key(before) : 0;
+    const std::uint64_t afterKey = recalling && !after.empty() ? TextMemory::Key(after) : 0;
+    for (Suggestion& suggestion : ranked) {
+        const std::u16string_view c = suggestion.Syllable;
+        suggestion.Score = TypingChannel(c, run, FKeyboard) +
+                           FWeights.SuggestFit * FitIds(mix, beforeId, beforeClass, Find(c), afterId, EndingClass(c));
+        if (recalling) suggestion.Score += Recalled(memory, beforeKey, TextMemory::Key(c), afterKey, FWeights.SuggestRecall);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Suggestion& x, const Suggestion& y) {
+        return x.Edits != y.Edits ? x.Edits < y.Edits : x.Score > y.Score;
+    });
+    if (ranked.size() > count) ranked.resize(count);
+    std::vector<std::u16string> out;
+    for (Suggestion& suggestion : ranked) out.push_back(std::move(suggestion.Syllable));
     // A split goes before the first suggestion that fits worse, weighed as
     // the context check weighs a typing slip; one that beats none of the
     // first three comes after them, so as not to push a likelier slip out of

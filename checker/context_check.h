@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "checker/suggester.h"
+#include "checker/text_memory.h"
 
 namespace quillem {
 
@@ -119,9 +120,9 @@ struct ContextWeights {
         double Modern;     // the weight of the modern corpus against the classical, before the neighbours tell
     };
     Source Clean{1.0, -2.0, -2.0, 0.0, 8.9, 0.3};
-    Source Classical{1.0, -2.0, -2.0, 0.0, 9.6, 0.02};
-    Source Modern{1.0, -2.0, -2.0, 0.0, 8.3, 0.9};
-    Source Noisy{-3.0, -1.0, 2.0, -2.0, 7.0, 0.3};
+    Source Classical{1.0, -2.0, -2.0, 0.0, 8.95, 0.02};
+    Source Modern{1.0, -2.0, -2.0, 0.0, 8.27, 0.9};
+    Source Noisy{-3.0, -1.0, 2.0, -2.0, 7.3, 0.3};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together
@@ -131,6 +132,13 @@ struct ContextWeights {
     double Floor = 0.1;         // pseudo-count of a syllable never counted
     double Unigram = 1.2;       // the weight of a syllable's own frequency (1 as in the model)
     double OrderPrior = 1.0;    // the weight of a candidate's own frequency in the order weighed
+    // Per log of one plus the times the text before has joined a syllable
+    // to its neighbour here: the written syllable is likelier right, and
+    // another reading likelier meant.
+    double RecallWritten = 4.0;
+    double RecallReading = 2.0;
+    double SuggestFit = 0.75;   // the weight of a suggestion's fit in its place, against its slip
+    double SuggestRecall = 2.0; // RecallReading for the suggestions of a rejected run
 
     // The weights of a kind of text, const or not as the weights are.
     template <class Self>
@@ -199,8 +207,12 @@ public:
     // most count corrections, or none (an empty Corrections). Looks at
     // i - 1, i and i + 1 only, so a stream can be judged with three
     // syllables at hand. Deterministic; safe to call from many threads.
+    // memory, when given, holds the text before line[i] (a walker adds each
+    // run once it has been judged): a reading whose pairs the text has
+    // written before weighs more (RecallWritten, RecallReading).
     ContextFinding Judge(std::span<const ContextSyllable> line, std::size_t i, std::size_t count,
-                         const Skip& skip = {}, TextKind kind = TextKind::Clean) const;
+                         const Skip& skip = {}, TextKind kind = TextKind::Clean,
+                         const TextMemory* memory = nullptr) const;
     // Every finding of a line, in order.
     std::vector<ContextFinding> Check(std::span<const ContextSyllable> line, std::size_t count,
                                       const Skip& skip = {}, TextKind kind = TextKind::Clean) const;
@@ -220,11 +232,12 @@ public:
     double Fit(std::u16string_view before, std::u16string_view s, std::u16string_view after,
                TextKind kind = TextKind::Clean) const;
 
-    // The suggestions for a rejected run: the suggester's, with the likeliest
-    // ways to split the run among them where they fit better.
+    // The suggestions for a rejected run: the suggester's syllables weighed
+    // again in their place, with the likeliest ways to split the run among
+    // them where they fit better. memory as for Judge.
     std::vector<std::u16string> Suggest(const Suggester& suggester, std::u16string_view run, std::u16string_view before,
                                         std::u16string_view after, std::size_t count,
-                                        TextKind kind = TextKind::Clean) const;
+                                        TextKind kind = TextKind::Clean, const TextMemory* memory = nullptr) const;
 
     // How much likelier syllable is in modern text than in classical, in
     // nats and within a few either way; 0 for a syllable never counted.
@@ -275,10 +288,15 @@ private:
     double Unigram(std::size_t corpus, std::uint32_t s) const noexcept;
     double UnigramMix(const Mix& mix, std::uint32_t s) const noexcept;
     double Agreement(const Mix& mix, std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept;
+    // weight times the log of one plus how often memory joins the syllable
+    // keyed s to the one before or after (keys 0: none).
+    static double Recalled(const TextMemory* memory, std::uint64_t before, std::uint64_t s, std::uint64_t after,
+                           double weight) noexcept;
 
     const ContextData& FData;
     ContextWeights FWeights;
     std::vector<std::uint32_t> FHash;  // open addressing: syllable number + 1, 0 empty
+    std::vector<std::uint64_t> FKeys;  // per syllable, its TextMemory::Key
     std::vector<std::uint32_t> FCandidateStarts;
     std::array<Mix, kTextKinds> FMixes;
     // Particle forms: per pair (form written << 16 | other form) its group;

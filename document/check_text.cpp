@@ -14,7 +14,27 @@
 namespace quillem {
 
 template CheckResult CheckText<CommonUtil>(std::u16string_view Text, const CommonUtil& checker,
-                                          const ContextPass* context);
+                                          const ContextPass* context, std::u16string_view before);
+
+void RememberEnd(TextMemory& memory, std::u16string_view Text) {
+    // The memory holds the pairs that end in its last runs: one run more
+    // gives the first of them its pair.
+    std::size_t from = Text.size();
+    for (std::size_t runs = 0; from > 0 && runs <= TextMemory::kRuns; ++runs) {
+        while (from > 0 && !IsRunUnit(Text[from - 1])) --from;
+        if (from == 0) break;
+        while (from > 0 && IsRunUnit(Text[from - 1])) --from;
+    }
+    std::size_t lastEnd = 0;
+    bool any = false;
+    ForEachRun(Text.substr(from), [&](std::size_t start, std::size_t end) {
+        const bool afterTsheg = any && start == lastEnd + 1 && Text[from + lastEnd] == u'\u0F0B';
+        memory.Add(Text.substr(from + start, end - start), afterTsheg);
+        lastEnd = end;
+        any = true;
+        return true;
+    });
+}
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,7 +46,11 @@ struct CheckResult {
 // The context check's part in the walk, as ContextChecker::Judge with its
 // count of corrections and what it spares: judges syllable 1 of two or three
 // (the run before it, itself, the run after it), a finding or none.
-using ContextPass = std::function<ContextFinding(std::span<const ContextSyllable> window)>;
+using ContextPass = std::function<ContextFinding(std::span<const ContextSyllable> window, const TextMemory& memory)>;
+
+// Feeds memory the last runs of Text (the text before a piece of a page),
+// as a walk through Text would have left it.
+void RememberEnd(TextMemory& memory, std::u16string_view Text);
 
 // Walks Text (body mark-up already stripped to text and "<br>") once. Every
 // maximal run goes to checker.checkfont unless the same run was accepted
@@ -57,7 +62,8 @@ using ContextPass = std::function<ContextFinding(std::span<const ContextSyllable
 // listed among the others, in text order. Throws what checkfont or the
 // context check throws, or std::bad_alloc.
 template <SyllableChecker Checker>
-CheckResult CheckText(std::u16string_view Text, const Checker& checker, const ContextPass* context = nullptr) {
+CheckResult CheckText(std::u16string_view Text, const Checker& checker, const ContextPass* context = nullptr,
+                      std::u16string_view before = {}) {
     constexpr std::u16string_view markOpen = u"<font color=red>";
     constexpr std::u16string_view contextOpen = u"<font data-quillem-context color=red>";
     constexpr std::u16string_view markClose = u"</font>";
@@ -88,19 +94,29 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker, const Co
     std::array<ContextSyllable, 3> window{};
     bool waiting = false;
     std::size_t waitingBegin = 0;
-    const auto settle = [&](std::size_t count) {
+    // The text before the one waiting: the page before Text, then Text.
+    std::unique_ptr<TextMemory> memory;
+    if (context != nullptr) {
+        memory = std::make_unique<TextMemory>();
+        RememberEnd(*memory, before);
+    }
+    const auto judge = [&](std::size_t count) {
         const ContextSyllable& here = window[1];
         if (!here.Accepted) {
             write(waitingBegin, here.Text, markOpen);
             return;
         }
-        ContextFinding finding = (*context)(std::span(window).first(count));
+        ContextFinding finding = (*context)(std::span(window).first(count), *memory);
         if (finding.Corrections.empty()) {
             write(waitingBegin, here.Text, {});
         } else {
             write(waitingBegin, here.Text, contextOpen);
             result.Context.push_back({result.Errors.size() - 1, std::move(finding.Corrections)});
         }
+    };
+    const auto settle = [&](std::size_t count) {
+        judge(count);
+        memory->Add(window[1].Text, window[1].AfterTsheg);
     };
 
     std::size_t lastEnd = 0;
@@ -190,10 +206,11 @@ TextKinds TextKindsOf(std::u16string_view Text, const Checker& checker, const Co
 }
 
 // As CheckText, with the walk shared among up to threads threads: Text is
-// cut at line breaks ("<br>"), which no context reaches across, into pieces
-// of 64 Ki code units at least, a few per thread, since some text costs more
-// than other (a page may be half classical, half modern); their results are
-// joined in order, the same as one walk gives. checker and context are
+// cut at line breaks ("<br>"), which no syllable's neighbours reach across,
+// into pieces of 64 Ki code units at least, a few per thread, since some
+// text costs more than other (a page may be half classical, half modern);
+// each piece's walk starts with the memory of the text before it, and their
+// results are joined in order, the same as one walk gives. checker and context are
 // called from several threads at once. Throws what CheckText throws.
 template <SyllableChecker Checker>
 CheckResult CheckTextInParts(std::u16string_view Text, const Checker& checker, const ContextPass* context,
@@ -214,7 +231,9 @@ CheckResult CheckTextInParts(std::u16string_view Text, const Checker& checker, c
     std::vector<CheckResult> results(pieces.size());
     std::vector<std::function<void()>> tasks;
     for (std::size_t i = 0; i < pieces.size(); ++i)
-        tasks.push_back([&, i] { results[i] = CheckText(pieces[i], checker, context); });
+        tasks.push_back([&, i] {
+            results[i] = CheckText(pieces[i], checker, context, Text.substr(0, static_cast<std::size_t>(pieces[i].data() - Text.data())));
+        });
     RunTogether(tasks, threads);
     CheckResult result = std::move(results[0]);
     for (std::size_t i = 1; i < results.size(); ++i) {
@@ -243,7 +262,8 @@ struct LineFinding {
 };
 
 // The runs of one line that CheckText would mark, in order, each judged with
-// the same neighbours as there: no context reaches across a line break.
+// the same neighbours as there (none reaches across a line break) and with
+// the memory of the line before it.
 template <SyllableChecker Checker>
 std::vector<LineFinding> LineFindings(std::u16string_view Line, const Checker& checker,
                                       const ContextPass* context = nullptr) {
@@ -261,19 +281,20 @@ std::vector<LineFinding> LineFindings(std::u16string_view Line, const Checker& c
         return ContextSyllable{Line.substr(run.start, run.end - run.start), run.afterTsheg, run.accepted};
     };
     std::vector<LineFinding> found;
+    const std::unique_ptr<TextMemory> memory = context != nullptr ? std::make_unique<TextMemory>() : nullptr;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (!runs[i].accepted) {
             found.push_back({runs[i].start, runs[i].end, {}});
-            continue;
+        } else if (context != nullptr) {
+            std::array<ContextSyllable, 3> window{};
+            if (i > 0) window[0] = syllable(runs[i - 1]);
+            window[1] = syllable(runs[i]);
+            const bool last = i + 1 == runs.size();
+            if (!last) window[2] = syllable(runs[i + 1]);
+            ContextFinding finding = (*context)(std::span(window).first(last ? 2 : 3), *memory);
+            if (!finding.Corrections.empty()) found.push_back({runs[i].start, runs[i].end, std::move(finding.Corrections)});
         }
-        if (context == nullptr) continue;
-        std::array<ContextSyllable, 3> window{};
-        if (i > 0) window[0] = syllable(runs[i - 1]);
-        window[1] = syllable(runs[i]);
-        const bool last = i + 1 == runs.size();
-        if (!last) window[2] = syllable(runs[i + 1]);
-        ContextFinding finding = (*context)(std::span(window).first(last ? 2 : 3));
-        if (!finding.Corrections.empty()) found.push_back({runs[i].start, runs[i].end, std::move(finding.Corrections)});
+        if (memory) memory->Add(syllable(runs[i]).Text, runs[i].afterTsheg);
     }
     return found;
 }
@@ -287,6 +308,6 @@ std::vector<LineFinding> LineFindings(std::u16string_view Line, const Checker& c
 std::u16string RemoveCheckMarks(std::u16string_view Body);
 
 extern template CheckResult CheckText<CommonUtil>(std::u16string_view Text, const CommonUtil& checker,
-                                                 const ContextPass* context);
+                                                 const ContextPass* context, std::u16string_view before);
 
 }  // namespace quillem

@@ -691,7 +691,7 @@ ContextPass TfrmMain::contextPass(std::u16string_view page)
         return Personal.Contains(syllable) || Ignored.contains(std::u16string(syllable)) ||
                (!modelOnly && IsBuiltInAccepted(syllable));
     };
-    return [this, &checker, skip = std::move(skip), page](std::span<const ContextSyllable> window) {
+    return [this, &checker, skip = std::move(skip), page](std::span<const ContextSyllable> window, const TextMemory& memory) {
         if (!IgnoredPlaces.empty() && IgnoredPlaces.contains(PlaceOf(window)))
             return ContextFinding{};
         // A syllable of the page checked is weighed as the kind of text
@@ -700,7 +700,7 @@ ContextPass TfrmMain::contextPass(std::u16string_view page)
         const TextKind kind = std::less_equal<>()(page.data(), at) && std::less<>()(at, page.data() + page.size())
                                   ? CheckedKinds.At(static_cast<std::size_t>(at - page.data()))
                                   : CheckedKinds.Whole();
-        return checker.Judge(window, 1, 5, skip, kind);
+        return checker.Judge(window, 1, 5, skip, kind, &memory);
     };
 }
 

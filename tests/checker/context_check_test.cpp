@@ -198,6 +198,45 @@ TEST_F(ContextCheck, NeverReportsWhatTheCallerSkips) {
     EXPECT_EQ(Findings(u"དེ་ལྟར་ཡིན་དོ།", skipDu), std::vector<std::string>{"དོ>ནོ"});
 }
 
+// What the text before has written weighs: a place it has used vouches for
+// the syllable written there, and a reading it has used is likelier meant,
+// for a slip that spells another syllable and for a rejected run alike.
+// Nothing recalled is kept from one asking to the next.
+TEST_F(ContextCheck, WeighsWhatTheTextBeforeWrote) {
+    const auto judge = [&](std::u16string_view text, std::size_t i, const TextMemory* memory) {
+        const auto line = Line(text);
+        const ContextFinding finding = context_->Judge(line, i, 3, {}, TextKind::Clean, memory);
+        return finding.Corrections.empty() ? std::string() : Utf8(finding.Corrections.front());
+    };
+    const auto wrote = [](std::u16string_view first, std::u16string_view second, int times) {
+        TextMemory memory;
+        for (int n = 0; n < times; ++n) {
+            memory.Add(first, false);
+            memory.Add(second, true);
+        }
+        return memory;
+    };
+    const TextMemory none;
+    EXPECT_EQ(judge(u"རྒྱ་གར་སྐད་ཏུ།", 3, nullptr), "དུ");
+    EXPECT_EQ(judge(u"རྒྱ་གར་སྐད་ཏུ།", 3, &none), "དུ");
+    const TextMemory slipBefore = wrote(u"སྐད", u"ཏུ", 2);
+    EXPECT_EQ(judge(u"རྒྱ་གར་སྐད་ཏུ།", 3, &slipBefore), "");
+    // Asked again without it, the place is what it was.
+    EXPECT_EQ(judge(u"རྒྱ་གར་སྐད་ཏུ།", 3, nullptr), "དུ");
+
+    // གེ for དགེ, which the text has written before སློང: a place found quiet
+    // is not taken as quiet where the text before makes a reading likelier.
+    EXPECT_EQ(judge(u"ཞིག་གེ་སློང", 1, nullptr), "");
+    const TextMemory monk = wrote(u"དགེ", u"སློང", 3);
+    EXPECT_EQ(judge(u"ཞིག་གེ་སློང", 1, &monk), "དགེ");
+
+    // ཉེས་བྱས is written less often than ཞེས་བྱས in the counts; a text that
+    // has written it means it where the root letter is missing.
+    EXPECT_EQ(Utf8(context_->Suggest(*suggester_, u"ེས", u"", u"བྱས", 1).front()), "ཞེས");
+    const TextMemory nyes = wrote(u"ཉེས", u"བྱས", 3);
+    EXPECT_EQ(Utf8(context_->Suggest(*suggester_, u"ེས", u"", u"བྱས", 1, TextKind::Clean, &nyes).front()), "ཉེས");
+}
+
 // Runs written without their tshegs: the split, with its tshegs, comes first
 // among the suggestions of the rejected run.
 TEST_F(ContextCheck, SuggestsTheSplitOfSyllablesRunTogether) {

@@ -142,11 +142,12 @@ TEST(TextKindsOf, ByStretchesOfThePage) {
 
 // Reports ཁ after ཀ and one tsheg, and keeps every window it is asked about:
 // each syllable as its text, "+" when one tsheg joins it to the one before,
-// "!" when the model rejects it.
+// "!" when the model rejects it; then "#" and how often the memory of the
+// text before holds the first two joined, when it does.
 struct FakeContext {
     std::vector<std::u16string> Asked;
 
-    quillem::ContextFinding operator()(std::span<const quillem::ContextSyllable> window) {
+    quillem::ContextFinding operator()(std::span<const quillem::ContextSyllable> window, const quillem::TextMemory& memory) {
         std::u16string seen;
         for (const quillem::ContextSyllable& s : window) {
             if (&s != window.data()) seen += u'|';
@@ -154,6 +155,8 @@ struct FakeContext {
             if (s.AfterTsheg) seen += u'+';
             if (!s.Accepted) seen += u'!';
         }
+        if (const std::uint32_t pairs = memory.Pairs(window[0].Text, window[1].Text); pairs != 0)
+            seen += u'#' + std::u16string(1, static_cast<char16_t>(u'0' + pairs));
         Asked.push_back(seen);
         quillem::ContextFinding finding;
         if (window[1].Text == u"ཁ" && window[1].AfterTsheg && window[0].Text == u"ཀ") finding.Corrections = {u"ག"};
@@ -164,9 +167,8 @@ struct FakeContext {
 TEST(CheckText, ContextFindingsMarkedApartAndListedInTextOrder) {
     const CountingChecker checker = Fake();
     FakeContext fake;
-    const quillem::ContextPass context = [&fake](std::span<const quillem::ContextSyllable> window) {
-        return fake(window);
-    };
+    const quillem::ContextPass context = [&fake](std::span<const quillem::ContextSyllable> window,
+                                                 const quillem::TextMemory& memory) { return fake(window, memory); };
     const std::u16string text = u"ཀ་ཁ ཁ<br>ཀ་ཁ་ཀཀ་ཁ";
     const CheckResult result = CheckText(text, checker, &context);
     EXPECT_EQ(result.Body,
@@ -178,8 +180,9 @@ TEST(CheckText, ContextFindingsMarkedApartAndListedInTextOrder) {
     EXPECT_EQ(result.Context[1].Entry, 1U);
     EXPECT_EQ(result.Context[1].Corrections, std::vector<std::u16string>{u"ག"});
     // Every accepted run once, with its neighbours: a space or a break parts
-    // them, and the last run has none after it.
-    EXPECT_EQ(fake.Asked, (std::vector<std::u16string>{u"|ཀ|ཁ+", u"ཀ|ཁ+|ཁ", u"ཁ+|ཁ|ཀ", u"ཁ|ཀ|ཁ+", u"ཀ|ཁ+|ཀཀ+!",
+    // them, and the last run has none after it. The memory holds the text
+    // before the run judged, across the break.
+    EXPECT_EQ(fake.Asked, (std::vector<std::u16string>{u"|ཀ|ཁ+", u"ཀ|ཁ+|ཁ", u"ཁ+|ཁ|ཀ", u"ཁ|ཀ|ཁ+", u"ཀ|ཁ+|ཀཀ+!#1",
                                                        u"ཀཀ+!|ཁ+"}));
     // Save takes both kinds of mark out.
     EXPECT_EQ(quillem::RemoveCheckMarks(result.Body), text);
@@ -188,9 +191,8 @@ TEST(CheckText, ContextFindingsMarkedApartAndListedInTextOrder) {
 TEST(CheckText, ContextCheckOfOneRun) {
     const CountingChecker checker = Fake();
     FakeContext fake;
-    const quillem::ContextPass context = [&fake](std::span<const quillem::ContextSyllable> window) {
-        return fake(window);
-    };
+    const quillem::ContextPass context = [&fake](std::span<const quillem::ContextSyllable> window,
+                                                 const quillem::TextMemory& memory) { return fake(window, memory); };
     EXPECT_EQ(CheckText(u"ཀ།", checker, &context).Body, u"ཀ།");
     EXPECT_EQ(fake.Asked, std::vector<std::u16string>{u"|ཀ"});
     EXPECT_TRUE(CheckText(u"", checker, &context).Errors.empty());
@@ -198,10 +200,13 @@ TEST(CheckText, ContextCheckOfOneRun) {
 
 TEST(CheckText, InPartsAsInOneWalk) {
     static const quillem::CommonUtil checker;
-    // Reports ཁ after ཀ and one tsheg, from any thread.
-    const quillem::ContextPass context = [](std::span<const quillem::ContextSyllable> window) {
+    // Reports ཁ after ཀ and one tsheg where the memory of the text before
+    // holds that pair an even number of times, from any thread: a piece
+    // walked without the memory of the text before it would differ.
+    const quillem::ContextPass context = [](std::span<const quillem::ContextSyllable> window, const quillem::TextMemory& memory) {
         quillem::ContextFinding finding;
-        if (window[1].Text == u"ཁ" && window[1].AfterTsheg && window[0].Text == u"ཀ") finding.Corrections = {u"ག"};
+        if (window[1].Text == u"ཁ" && window[1].AfterTsheg && window[0].Text == u"ཀ" && memory.Pairs(u"ཀ", u"ཁ") % 2 == 0)
+            finding.Corrections = {u"ག"};
         return finding;
     };
     // Lines of different lengths, so that the cuts fall anywhere.
@@ -213,7 +218,7 @@ TEST(CheckText, InPartsAsInOneWalk) {
     }
     text += u"ཀ་ཁ";
     const CheckResult whole = CheckText(text, checker, &context);
-    ASSERT_EQ(whole.Context.size(), 14287U);
+    ASSERT_EQ(whole.Context.size(), 2910U);
     for (const std::size_t parts : {1U, 2U, 3U, 8U}) {
         SCOPED_TRACE(parts);
         const CheckResult shared = quillem::CheckTextInParts(text, checker, &context, parts);
@@ -270,12 +275,16 @@ TEST(LineFindings, GivesTheOffsetsOfTheRejectedRunsInOrder) {
 // judges it: the same windows, the same findings.
 TEST(LineFindings, AskTheContextCheckAsTheWalkDoes) {
     const CountingChecker checker = Fake();
-    for (const std::u16string_view line : {u"ཀ་ཁ ཁ", u"ཀ་ཁ་ཀཀ་ཁ", u"ཁ", u"", u"ཀ་ཁ།ཀ་ཁ"}) {
+    for (const std::u16string_view line : {u"ཀ་ཁ ཁ", u"ཀ་ཁ་ཀཀ་ཁ", u"ཁ", u"", u"ཀ་ཁ།ཀ་ཁ", u"ཀ་ཁ་ཀ་ཁ ཀ་ཁ་ཀཀ"}) {
         SCOPED_TRACE(line.size());
         FakeContext walkFake;
         FakeContext lineFake;
-        const quillem::ContextPass walkContext = [&](std::span<const quillem::ContextSyllable> w) { return walkFake(w); };
-        const quillem::ContextPass lineContext = [&](std::span<const quillem::ContextSyllable> w) { return lineFake(w); };
+        const quillem::ContextPass walkContext = [&](std::span<const quillem::ContextSyllable> w, const quillem::TextMemory& m) {
+            return walkFake(w, m);
+        };
+        const quillem::ContextPass lineContext = [&](std::span<const quillem::ContextSyllable> w, const quillem::TextMemory& m) {
+            return lineFake(w, m);
+        };
         const CheckResult walk = CheckText(line, checker, &walkContext);
         const std::vector<quillem::LineFinding> found = quillem::LineFindings(line, checker, &lineContext);
         EXPECT_EQ(lineFake.Asked, walkFake.Asked);

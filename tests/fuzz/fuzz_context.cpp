@@ -2,7 +2,7 @@
 // finding is at an accepted syllable, its corrections are complete syllables
 // or such joined by tshegs, never the syllable itself, at most the count
 // asked, and the same on a second asking; the suggestions of a rejected run
-// hold the same.
+// hold the same; so do both with the memory of the text before.
 #include "checker/common_util.h"
 #include "checker/context_check.h"
 #include "checker/suggester.h"
@@ -36,14 +36,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::u16string& c : f.Corrections) fuzz::Require(c != line[f.Index].Text && CompleteSyllables(c));
         fuzz::Require(context.Judge(line, f.Index, count, {}, kind).Corrections == f.Corrections);
     }
-    for (std::size_t i = 0; i < line.size() && i < 4; ++i) {
-        if (line[i].Accepted) continue;
-        const auto before = i > 0 ? line[i - 1].Text : std::u16string_view();
-        const auto after = i + 1 < line.size() ? line[i + 1].Text : std::u16string_view();
-        const auto got = context.Suggest(suggester, line[i].Text, before, after, count);
-        fuzz::Require(got.size() <= count);
-        for (const std::u16string& s : got) fuzz::Require(s != line[i].Text && CompleteSyllables(s));
-        fuzz::Require(context.Suggest(suggester, line[i].Text, before, after, count) == got);
+    // The line read a second time, with the memory of the first reading and
+    // of the second so far.
+    TextMemory memory;
+    for (const ContextSyllable& s : line) memory.Add(s.Text, s.AfterTsheg);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const ContextFinding f = context.Judge(line, i, count, {}, kind, &memory);
+        fuzz::Require(f.Corrections.empty() || line[i].Accepted);
+        fuzz::Require(f.Corrections.size() <= count);
+        for (const std::u16string& c : f.Corrections) fuzz::Require(c != line[i].Text && CompleteSyllables(c));
+        fuzz::Require(context.Judge(line, i, count, {}, kind, &memory).Corrections == f.Corrections);
+        if (!line[i].Accepted && i < 4) {
+            const auto before = i > 0 ? line[i - 1].Text : std::u16string_view();
+            const auto after = i + 1 < line.size() ? line[i + 1].Text : std::u16string_view();
+            const auto got = context.Suggest(suggester, line[i].Text, before, after, count, kind, &memory);
+            fuzz::Require(got.size() <= count);
+            for (const std::u16string& s : got) fuzz::Require(s != line[i].Text && CompleteSyllables(s));
+            fuzz::Require(context.Suggest(suggester, line[i].Text, before, after, count, kind, &memory) == got);
+        }
+        memory.Add(line[i].Text, line[i].AfterTsheg);
     }
     return 0;
 }

@@ -496,8 +496,8 @@ void WindowCorrectionTest::contextMarks()
 {
     const QString tu = QStringLiteral(u"ཏུ");
     const QString du = QStringLiteral(u"དུ");
-    // Both ཏུ after སྐད are slips for དུ.
-    const QString written = QStringLiteral(u"ཁྱེད་བོདད་ཡིན།\r\nརྒྱ་གར་སྐད་ཏུ། བོད་སྐད་ཏུ་བཤད།\r\n");
+    // ཏུ after སྐད and after ཁྱིམ are slips for དུ.
+    const QString written = QStringLiteral(u"ཁྱེད་བོདད་ཡིན།\r\nརྒྱ་གར་སྐད་ཏུ། བོད་ཁྱིམ་ཏུ་བཤད།\r\n");
     Corrector w;
     QVERIFY(w.start());
     const QString source = w.path(QStringLiteral("context.txt"));
@@ -513,10 +513,10 @@ void WindowCorrectionTest::contextMarks()
                  menu.items.indexOf(QStringLiteral("全部忽略")) == menu.items.indexOf(QStringLiteral("忽略")) + 1,
              qPrintable(menu.items.join(u'|')));
     QVERIFY(!menu.items.contains(QStringLiteral("添加到词典")));
-    QCOMPARE(w.plainText().split(u'\n').value(1), QStringLiteral(u"རྒྱ་གར་སྐད་དུ། བོད་སྐད་ཏུ་བཤད།"));
+    QCOMPARE(w.plainText().split(u'\n').value(1), QStringLiteral(u"རྒྱ་གར་སྐད་དུ། བོད་ཁྱིམ་ཏུ་བཤད།"));
     QVERIFY(w.inStep({bodd, tu}, {bodd}, {tu}));
     w.command(QStringLiteral("N18"));
-    QCOMPARE(w.plainText().split(u'\n').value(1), QStringLiteral(u"རྒྱ་གར་སྐད་ཏུ། བོད་སྐད་ཏུ་བཤད།"));
+    QCOMPARE(w.plainText().split(u'\n').value(1), QStringLiteral(u"རྒྱ་གར་སྐད་ཏུ། བོད་ཁྱིམ་ཏུ་བཤད།"));
     QVERIFY(w.inStep({bodd, tu, tu}, {bodd}, {tu, tu}));
 
     // Ignore takes that occurrence only; the entry's menu has no replace

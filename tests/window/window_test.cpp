@@ -1702,11 +1702,11 @@ void WindowTest::contextCheckByStretchesOfThePage()
 void WindowTest::contextCheck()
 {
     QSettings(QStringLiteral("Quillem"), QStringLiteral("Quillem")).clear();
-    // ཏུ after སྐད is a slip for དུ; བོདད is rejected.
-    const QString text = QStringLiteral(u"བོདད་རྒྱ་གར་སྐད་ཏུ།<br>བོད་སྐད་ཏུ");
+    // ཏུ after སྐད and after ཁྱིམ is a slip for དུ; བོདད is rejected.
+    const QString text = QStringLiteral(u"བོདད་རྒྱ་གར་སྐད་ཏུ།<br>བོད་ཁྱིམ་ཏུ");
     const QString withContext = QStringLiteral(u"<font color=red>བོདད</font>་རྒྱ་གར་སྐད་<font data-quillem-context color=red>ཏུ</font>།"
-                                               u"<br>བོད་སྐད་<font data-quillem-context color=red>ཏུ</font>");
-    const QString without = QStringLiteral(u"<font color=red>བོདད</font>་རྒྱ་གར་སྐད་ཏུ།<br>བོད་སྐད་ཏུ");
+                                               u"<br>བོད་ཁྱིམ་<font data-quillem-context color=red>ཏུ</font>");
+    const QString without = QStringLiteral(u"<font color=red>བོདད</font>་རྒྱ་གར་སྐད་ཏུ།<br>བོད་ཁྱིམ་ཏུ");
     const QStringList all{QStringLiteral(u"བོདད"), QStringLiteral(u"ཏུ"), QStringLiteral(u"ཏུ")};
     {
         Window w;

@@ -16,6 +16,16 @@ constexpr std::size_t kMostWeighed = 16;
 
 std::uint64_t HashOf(std::u16string_view s) noexcept { return TextMemory::Key(s); }
 
+// log(1 + n), looked up for the counts a memory of the text mostly holds.
+double LogOnePlus(std::uint32_t n) noexcept {
+    static const auto table = [] {
+        std::array<double, 64> logs{};
+        for (std::size_t i = 0; i < logs.size(); ++i) logs[i] = std::log1p(static_cast<double>(i));
+        return logs;
+    }();
+    return n < table.size() ? table[n] : std::log1p(static_cast<double>(n));
+}
+
 // Pair counts come as bytes; decoded once.
 struct PairCodeTable {
     float Counts[256];
@@ -466,8 +476,9 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> ContextChecker::TwoCounted(
 
 double ContextChecker::Recalled(const TextMemory* memory, std::uint64_t before, std::uint64_t s, std::uint64_t after,
                                 double weight) noexcept {
+    if (!memory->MayHold(s)) return 0;
     const std::uint32_t times = (before != 0 ? memory->Pairs(before, s) : 0) + (after != 0 ? memory->Pairs(s, after) : 0);
-    return times == 0 ? 0.0 : weight * std::log1p(static_cast<double>(times));
+    return times == 0 ? 0.0 : weight * LogOnePlus(times);
 }
 
 ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std::size_t i, std::size_t count,
@@ -486,29 +497,53 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const std::size_t beforeClass = hasBefore ? EndingClass(beforeText) : ContextData::kClasses;
     const bool hasAfter = i + 1 < line.size() && line[i + 1].AfterTsheg;
     const std::uint32_t after = hasAfter ? Find(line[i + 1].Text) : kUnknown;
-    // What the text before has written in this place.
-    const bool recalling = memory != nullptr && !memory->Empty();
-    const std::uint64_t beforeKey = recalling && hasBefore ? TextMemory::Key(beforeText) : 0;
-    const std::uint64_t afterKey = recalling && hasAfter ? TextMemory::Key(line[i + 1].Text) : 0;
+    // What the text before has written in this place: nothing, unless it
+    // has joined something to the syllable before or to the one after.
+    const bool remembering = memory != nullptr && !memory->Empty();
+    const std::uint64_t beforeKey = remembering && hasBefore ? TextMemory::Key(beforeText) : 0;
+    const std::uint64_t afterKey = remembering && hasAfter ? TextMemory::Key(line[i + 1].Text) : 0;
+    const std::uint32_t around = (beforeKey != 0 ? memory->MostFrom(beforeKey) : 0) + (afterKey != 0 ? memory->MostTo(afterKey) : 0);
+    const bool recalling = around != 0;
+    // The most the memory can add to any reading here.
+    const double mostRecalled = recalling ? FWeights.RecallReading * LogOnePlus(around) : 0.0;
     const auto recalled = [&](std::uint64_t key) {
         return recalling ? Recalled(memory, beforeKey, key, afterKey, FWeights.RecallReading) : 0.0;
     };
     // A place passed without a finding is remembered only where the text
-    // before recalled nothing, so that it holds for any text before that
-    // recalls none of its candidates.
+    // before recalled none of its candidates, so that it holds wherever the
+    // memory recalls none of them and the syllable written at least as well.
     bool recalledAny = false;
-    const auto candidatesRecalled = [&] {
-        if (!recalling) return false;
-        for (std::size_t j = FCandidateStarts[s]; j < std::min<std::size_t>(FCandidateStarts[s + 1], FCandidateStarts[s] + kMostWeighed); ++j)
-            if (recalled(FKeys[mix.Candidates[j].Id]) > 0) return true;
+
+    // The best fit any syllable could have here; with both neighbours one
+    // corpus may weigh more than its share.
+    const double slack = before != kUnknown && after != kUnknown ? mix.Tilt[before] : 0.0;
+    const double most = mix.MostBoost + slack + (before != kUnknown ? mix.LeftMost[before] : mix.ClassMost[beforeClass]) +
+                        (after != kUnknown ? mix.RightMost[after] : 0.0);
+    // The best fit candidate c could have here.
+    const auto bestPlace = [&](std::uint32_t c) {
+        const double leftMost = std::min<double>(before != kUnknown ? mix.LeftMost[before] : mix.ClassMost[beforeClass], mix.RightMost[c]);
+        const double rightMost = after != kUnknown ? std::min(mix.RightMost[after], mix.LeftMost[c]) : 0.0;
+        return mix.MostBoost + slack + leftMost + rightMost;
+    };
+    // Whether the memory recalls a candidate that could win against a
+    // syllable written with this fit.
+    const auto candidatesRecalled = [&](double own) {
+        if (!recalling || mix.BestChannel[s] + mostRecalled + most - own < source.Threshold) return false;
+        for (std::size_t j = FCandidateStarts[s]; j < std::min<std::size_t>(FCandidateStarts[s + 1], FCandidateStarts[s] + kMostWeighed); ++j) {
+            const Candidate& c = mix.Candidates[j];
+            if (c.Channel + mostRecalled + bestPlace(c.Id) - own >= source.Threshold && recalled(FKeys[c.Id]) > 0) return true;
+        }
         return false;
     };
 
     // Real text repeats its syllables in the same places: the places already
-    // passed on this thread are remembered.
+    // passed on this thread are remembered, with the fit of the syllable
+    // written there.
     struct Passed {
         const ContextChecker* Owner = nullptr;
         std::array<std::uint64_t, 1 << 14> Keys{};
+        std::array<float, 1 << 14> Own{};       // the fit of the syllable written
+        std::array<float, 1 << 14> Recalled{};  // what the memory added to it
     };
     thread_local Passed passed;
     if (passed.Owner != this) {
@@ -516,27 +551,31 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         passed.Keys.fill(0);
     }
     std::uint64_t key = 0;
+    std::size_t slot = 0;
     if (s != kUnknown) {
         const std::uint64_t left = before != kUnknown ? before : 0x10000u + beforeClass;
         key = (std::uint64_t{static_cast<std::uint8_t>(kind)} << 60 | left << 40 | std::uint64_t{s} << 20 |
                (after != kUnknown ? after : 0xFFFFFu)) + 1;
-        if (passed.Keys[HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1)] == key &&
-            !candidatesRecalled())
-            return finding;
+        slot = HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1);
     }
+    const double ownRecalled = recalling ? Recalled(memory, beforeKey, TextMemory::Key(here.Text), afterKey, FWeights.RecallWritten) : 0.0;
+    // Quiet then: quiet now, unless the memory vouches less for the syllable
+    // written or recalls a reading that could win.
+    // (Kept as floats: the recalled values are a few far apart, and the fit
+    // bounds candidates with room to spare.)
+    if (key != 0 && passed.Keys[slot] == key && ownRecalled >= passed.Recalled[slot] &&
+        !candidatesRecalled(passed.Own[slot] - 1e-3 + ownRecalled))
+        return finding;
+    const double ownFit = FitIds(mix, before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
     const auto pass = [&] {
-        if (key != 0 && !recalledAny)
-            passed.Keys[HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1)] = key;
+        if (key != 0 && !recalledAny) {
+            passed.Keys[slot] = key;
+            passed.Own[slot] = static_cast<float>(ownFit);
+            passed.Recalled[slot] = static_cast<float>(ownRecalled);
+        }
         return finding;
     };
-    const double ownRecalled = recalling ? Recalled(memory, beforeKey, TextMemory::Key(here.Text), afterKey, FWeights.RecallWritten) : 0.0;
-    recalledAny = ownRecalled > 0;
-    const double own = FitIds(mix, before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept + ownRecalled;
-    // The best fit any syllable could have here; with both neighbours one
-    // corpus may weigh more than its share.
-    const double slack = before != kUnknown && after != kUnknown ? mix.Tilt[before] : 0.0;
-    const double most = mix.MostBoost + slack + (before != kUnknown ? mix.LeftMost[before] : mix.ClassMost[beforeClass]) +
-                        (after != kUnknown ? mix.RightMost[after] : 0.0);
+    const double own = ownFit + ownRecalled;
     struct Scored {
         double Score;
         std::uint32_t First, Second;  // Second is kUnknown for a single syllable
@@ -558,17 +597,18 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     }
     const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s];
     // None of them can win even in the best place: their list is not read.
-    const std::size_t end = s == kUnknown || (!recalling && mix.BestChannel[s] + most - own < source.Threshold) ? begin : FCandidateStarts[s + 1];
+    const std::size_t end = s == kUnknown || mix.BestChannel[s] + mostRecalled + most - own < source.Threshold ? begin : FCandidateStarts[s + 1];
     for (std::size_t j = begin; j < std::min(end, begin + kMostWeighed); ++j) {
         const Candidate& c = candidates[j];
+        // This one cannot win even in the best place, whatever the memory
+        // recalls.
+        if (c.Channel + mostRecalled + most - own < source.Threshold) continue;
+        // Nor this one, wherever it stands.
+        const double place = bestPlace(c.Id);
+        if (c.Channel + mostRecalled + place - own < source.Threshold && best - own < source.Threshold) continue;
         const double channel = c.Channel + recalled(FKeys[c.Id]);
         recalledAny = recalledAny || channel != c.Channel;
-        // This one cannot win even in the best place.
-        if (channel + most - own < source.Threshold) continue;
-        // Nor this one, wherever it stands.
-        const double leftMost = std::min<double>(before != kUnknown ? mix.LeftMost[before] : mix.ClassMost[beforeClass], mix.RightMost[c.Id]);
-        const double rightMost = after != kUnknown ? std::min(mix.RightMost[after], mix.LeftMost[c.Id]) : 0.0;
-        if (channel + mix.MostBoost + slack + leftMost + rightMost - own < source.Threshold && best - own < source.Threshold) continue;
+        if (channel + place - own < source.Threshold && best - own < source.Threshold) continue;
         // Until a finding is certain, a candidate that cannot reach the
         // threshold is passed over as soon as its place before shows it.
         const double needed = best - own < source.Threshold ? source.Threshold + own - channel : -kNever;

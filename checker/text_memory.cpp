@@ -10,63 +10,74 @@ std::uint64_t TextMemory::Key(std::u16string_view run) noexcept {
 }
 
 std::uint64_t TextMemory::PairKey(std::uint64_t first, std::uint64_t second) noexcept {
-    std::uint64_t x = first * 0x9E3779B97F4A7C15u + second;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
-    x ^= x >> 31;
+    // The keys are hashes already: one multiply mixes them, and the fold
+    // brings the high bits down to the table's slots.
+    std::uint64_t x = (first ^ (second * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
+    x ^= x >> 32;
     return x == 0 ? 1 : x;
 }
 
 void TextMemory::Add(std::u16string_view run, bool afterTsheg) noexcept {
     const std::uint64_t key = Key(run);
-    if (FRunsHeld == kRuns) {
-        if (FRing[FNext] != 0) Count(FRing[FNext], -1);
-    } else {
-        ++FRunsHeld;
+    Pair& slot = FRing[FNext];
+    if (FRunsHeld == kRuns && slot.First != 0) {
+        FPairs.Remove(PairKey(slot.First, slot.Second));
+        FFirsts.Remove(slot.First);
+        FSeconds.Remove(slot.Second);
+        --FSeen[slot.First & (FSeen.size() - 1)];
+        --FSeen[slot.Second & (FSeen.size() - 1)];
     }
-    const std::uint64_t pair = afterTsheg && FLast != 0 ? PairKey(FLast, key) : 0;
-    FRing[FNext] = pair;
-    if (pair != 0) Count(pair, 1);
+    FRunsHeld += FRunsHeld < kRuns ? 1 : 0;
+    slot = afterTsheg && FLast != 0 ? Pair{FLast, key} : Pair{};
+    if (slot.First != 0) {
+        const std::uint64_t pair = PairKey(slot.First, slot.Second);
+        FPairs.Add(pair);
+        FFirsts.Add(slot.First);
+        FSeconds.Add(slot.Second);
+        const std::uint32_t times = FPairs.Find(pair);
+        FFirsts.Raise(slot.First, times);
+        FSeconds.Raise(slot.Second, times);
+        ++FSeen[slot.First & (FSeen.size() - 1)];
+        ++FSeen[slot.Second & (FSeen.size() - 1)];
+    }
     FNext = (FNext + 1) % kRuns;
     FLast = key;
 }
 
-std::uint32_t TextMemory::Pairs(std::uint64_t first, std::uint64_t second) const noexcept {
-    if (FHeld == 0) return 0;
-    const std::uint64_t pair = PairKey(first, second);
-    for (std::size_t b = pair & (kSlots - 1);; b = (b + 1) & (kSlots - 1)) {
-        if (FKeys[b] == pair) return FCounts[b];
-        if (FKeys[b] == 0) return 0;
+void TextMemory::Counts::Add(std::uint64_t key) noexcept {
+    const std::size_t b = Slot(key);
+    if (FKeys[b] == 0) {
+        FKeys[b] = key;
+        FMost[b] = 0;
+        ++FHeld;
     }
+    ++FCounts[b];
 }
 
-void TextMemory::Count(std::uint64_t pair, int change) noexcept {
-    constexpr std::size_t mask = kSlots - 1;
-    std::size_t b = pair & mask;
-    while (FKeys[b] != 0 && FKeys[b] != pair) b = (b + 1) & mask;
-    if (change > 0) {
-        if (FKeys[b] == 0) {
-            FKeys[b] = pair;
-            ++FHeld;
-        }
-        ++FCounts[b];
-        return;
-    }
+void TextMemory::Counts::Raise(std::uint64_t key, std::uint32_t to) noexcept {
+    const std::size_t b = Slot(key);
+    if (FKeys[b] == key && FMost[b] < to) FMost[b] = static_cast<std::uint16_t>(to);
+}
+
+void TextMemory::Counts::Remove(std::uint64_t key) noexcept {
+    const std::size_t b = Slot(key);
     if (FKeys[b] == 0 || --FCounts[b] != 0) return;
     // Emptied: the entries after it that belong before the hole move up,
     // so that every lookup still finds its key before an empty slot.
     --FHeld;
     std::size_t hole = b;
-    for (std::size_t j = (b + 1) & mask; FKeys[j] != 0; j = (j + 1) & mask) {
-        const std::size_t home = FKeys[j] & mask;
-        if (((j - home) & mask) >= ((j - hole) & mask)) {
+    for (std::size_t j = (b + 1) & kMask; FKeys[j] != 0; j = (j + 1) & kMask) {
+        const std::size_t home = FKeys[j] & kMask;
+        if (((j - home) & kMask) >= ((j - hole) & kMask)) {
             FKeys[hole] = FKeys[j];
             FCounts[hole] = FCounts[j];
+            FMost[hole] = FMost[j];
             hole = j;
         }
     }
     FKeys[hole] = 0;
     FCounts[hole] = 0;
+    FMost[hole] = 0;
 }
 
 }  // namespace quillem

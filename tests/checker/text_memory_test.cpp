@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -27,7 +29,7 @@ TEST(TextMemory, CountsOnlyPairsJoinedByOneTsheg) {
 }
 
 // Against counting the last runs by hand, through many evictions: the
-// table must find every pair it holds and forget every pair it let go.
+// tables must find every pair they hold and forget every pair they let go.
 TEST(TextMemory, HoldsThePairsOfTheLastRunsOnly) {
     const std::vector<std::u16string> runs{u"ཀ", u"ཁ", u"ག", u"ང", u"ཅ", u"ཆ", u"ཇ", u"ཉ", u"ཏ", u"ཐ", u"ད", u"ན", u"པ", u"ཕ",
                                            u"བ", u"མ", u"ཙ", u"ཚ", u"ཛ", u"ཝ", u"ཞ", u"ཟ", u"འ", u"ཡ", u"ར", u"ལ", u"ཤ", u"ས",
@@ -50,7 +52,14 @@ TEST(TextMemory, HoldsThePairsOfTheLastRunsOnly) {
         for (std::size_t a = 0; a < runs.size(); ++a)
             for (std::size_t b = 0; b < runs.size(); ++b) {
                 const auto found = expected.find({a, b});
-                ASSERT_EQ(memory.Pairs(runs[a], runs[b]), found == expected.end() ? 0U : found->second) << n;
+                const std::uint32_t times = found == expected.end() ? 0U : found->second;
+                ASSERT_EQ(memory.Pairs(runs[a], runs[b]), times) << n;
+                // The bounds and the quick look never deny a pair held.
+                ASSERT_GE(memory.MostFrom(TextMemory::Key(runs[a])), times) << n;
+                ASSERT_GE(memory.MostTo(TextMemory::Key(runs[b])), times) << n;
+                if (times != 0) {
+                    ASSERT_TRUE(memory.MayHold(TextMemory::Key(runs[a])) && memory.MayHold(TextMemory::Key(runs[b]))) << n;
+                }
             }
     }
 }

@@ -762,7 +762,7 @@ std::vector<std::u16string> ContextChecker::Suggest(const Suggester& suggester, 
     // check weighs a typing slip: both neighbours, the kind of text, what
     // the text before has written. Those one edit away stay first, as the
     // suggester orders them.
-    constexpr std::size_t kWeighed = 20;
+    constexpr std::size_t kWeighed = 10;
     std::vector<Suggestion> ranked = suggester.Rank(run, before, after, std::max(count, kWeighed));
     const Mix& mix = MixOf(kind);
     const std::uint32_t beforeId = Find(before), afterId = Find(after);

@@ -341,7 +341,6 @@ std::u16string RandomEdit(std::u16string s, const std::vector<char16_t>& units, 
 struct PartLine {
     const TextFile* File;
     std::size_t Line;
-    const std::u16string& Text() const { return File->Lines[Line]; }
     TextKind Kind() const { return File->Kind; }
     TextMemory Memory(std::size_t i) const { return File->MemoryAt(Line, i); }
 };
@@ -464,7 +463,7 @@ bool SetWeight(ContextWeights& w, const std::string& assignment) {
     const double value = std::stod(assignment.substr(eq + 1));
     std::map<std::string, double*> fields = {
         {"SplitTyping", &w.SplitTyping}, {"Kept", &w.Kept},   {"MissingTsheg", &w.MissingTsheg},
-        {"OrderPrior", &w.OrderPrior}, {"RecallWritten", &w.RecallWritten}, {"RecallReading", &w.RecallReading}, {"SuggestFit", &w.SuggestFit}, {"SuggestRecall", &w.SuggestRecall},   {"PairPrior", &w.PairPrior}, {"ClassPrior", &w.ClassPrior},
+        {"OrderPrior", &w.OrderPrior}, {"RecallWritten", &w.RecallWritten}, {"RecallReading", &w.RecallReading}, {"SuggestFit", &w.SuggestFit},   {"PairPrior", &w.PairPrior}, {"ClassPrior", &w.ClassPrior},
         {"Floor", &w.Floor},             {"Unigram", &w.Unigram},     {"Agreement", &w.Agreement}};
     for (std::size_t k = 0; k < kTextKinds; ++k) {
         std::string kind = kKindNames[k];

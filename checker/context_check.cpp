@@ -774,7 +774,7 @@ std::vector<std::u16string> ContextChecker::Suggest(const Suggester& suggester, 
         const std::u16string_view c = suggestion.Syllable;
         suggestion.Score = TypingChannel(c, run, FKeyboard) +
                            FWeights.SuggestFit * FitIds(mix, beforeId, beforeClass, Find(c), afterId, EndingClass(c));
-        if (recalling) suggestion.Score += Recalled(memory, beforeKey, TextMemory::Key(c), afterKey, FWeights.SuggestRecall);
+        if (recalling) suggestion.Score += Recalled(memory, beforeKey, TextMemory::Key(c), afterKey, FWeights.RecallReading);
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Suggestion& x, const Suggestion& y) {
         return x.Edits != y.Edits ? x.Edits < y.Edits : x.Score > y.Score;

@@ -138,7 +138,6 @@ struct ContextWeights {
     double RecallWritten = 4.0;
     double RecallReading = 2.0;
     double SuggestFit = 0.75;   // the weight of a suggestion's fit in its place, against its slip
-    double SuggestRecall = 2.0; // RecallReading for the suggestions of a rejected run
 
     // The weights of a kind of text, const or not as the weights are.
     template <class Self>

@@ -24,34 +24,32 @@ void TextMemory::Add(std::u16string_view run, bool afterTsheg) noexcept {
         FPairs.Remove(PairKey(slot.First, slot.Second));
         FFirsts.Remove(slot.First);
         FSeconds.Remove(slot.Second);
-        --FSeen[slot.First & (FSeen.size() - 1)];
-        --FSeen[slot.Second & (FSeen.size() - 1)];
+        --Seen(slot.First);
+        --Seen(slot.Second);
     }
     FRunsHeld += FRunsHeld < kRuns ? 1 : 0;
     slot = afterTsheg && FLast != 0 ? Pair{FLast, key} : Pair{};
     if (slot.First != 0) {
-        const std::uint64_t pair = PairKey(slot.First, slot.Second);
-        FPairs.Add(pair);
+        const std::uint32_t times = FPairs.Add(PairKey(slot.First, slot.Second));
         FFirsts.Add(slot.First);
         FSeconds.Add(slot.Second);
-        const std::uint32_t times = FPairs.Find(pair);
         FFirsts.Raise(slot.First, times);
         FSeconds.Raise(slot.Second, times);
-        ++FSeen[slot.First & (FSeen.size() - 1)];
-        ++FSeen[slot.Second & (FSeen.size() - 1)];
+        ++Seen(slot.First);
+        ++Seen(slot.Second);
     }
     FNext = (FNext + 1) % kRuns;
     FLast = key;
 }
 
-void TextMemory::Counts::Add(std::uint64_t key) noexcept {
+std::uint32_t TextMemory::Counts::Add(std::uint64_t key) noexcept {
     const std::size_t b = Slot(key);
     if (FKeys[b] == 0) {
         FKeys[b] = key;
         FMost[b] = 0;
         ++FHeld;
     }
-    ++FCounts[b];
+    return ++FCounts[b];
 }
 
 void TextMemory::Counts::Raise(std::uint64_t key, std::uint32_t to) noexcept {

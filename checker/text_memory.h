@@ -52,7 +52,7 @@ private:
             const std::size_t b = Slot(key);
             return FKeys[b] == key ? FMost[b] : 0;
         }
-        void Add(std::uint64_t key) noexcept;
+        std::uint32_t Add(std::uint64_t key) noexcept;  // the count now
         void Raise(std::uint64_t key, std::uint32_t to) noexcept;
         void Remove(std::uint64_t key) noexcept;
         bool Empty() const noexcept { return FHeld == 0; }
@@ -80,6 +80,7 @@ private:
     std::uint64_t FLast = 0;  // the key of the last run, 0 before the first
     Counts FPairs, FFirsts, FSeconds;
     std::array<std::uint16_t, 8192> FSeen{};  // per slot of run keys, the pairs held with them
+    std::uint16_t& Seen(std::uint64_t run) noexcept { return FSeen[run & (FSeen.size() - 1)]; }
 };
 
 }  // namespace quillem

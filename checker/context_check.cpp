@@ -313,6 +313,11 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
             return a.first != b.first ? a.first > b.first : a.second.Id < b.second.Id;
         });
         for (std::size_t j = 0; j < keyed.size(); ++j) candidates[begin + j] = keyed[j].second;
+        // The ones weighed, by their channel alone: a search through them
+        // stops at the first whose slip is too unlikely to win anywhere.
+        const auto weighed = candidates.begin() + static_cast<std::ptrdiff_t>(std::min(begin + kMostWeighed, candidates.size()));
+        std::stable_sort(candidates.begin() + static_cast<std::ptrdiff_t>(begin), weighed,
+                         [](const Candidate& a, const Candidate& b) { return a.Channel > b.Channel; });
         if (first) FCandidateStarts.push_back(static_cast<std::uint32_t>(candidates.size()));
     }
     mix.BestChannel.assign(size, -1e9F);
@@ -531,6 +536,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         if (!recalling || mix.BestChannel[s] + mostRecalled + most - own < source.Threshold) return false;
         for (std::size_t j = FCandidateStarts[s]; j < std::min<std::size_t>(FCandidateStarts[s + 1], FCandidateStarts[s] + kMostWeighed); ++j) {
             const Candidate& c = mix.Candidates[j];
+            if (c.Channel + mostRecalled + most - own < source.Threshold) break;
             if (c.Channel + mostRecalled + bestPlace(c.Id) - own >= source.Threshold && recalled(FKeys[c.Id]) > 0) return true;
         }
         return false;
@@ -602,7 +608,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         const Candidate& c = candidates[j];
         // This one cannot win even in the best place, whatever the memory
         // recalls.
-        if (c.Channel + mostRecalled + most - own < source.Threshold) continue;
+        if (c.Channel + mostRecalled + most - own < source.Threshold) break;
         // Nor this one, wherever it stands.
         const double place = bestPlace(c.Id);
         if (c.Channel + mostRecalled + place - own < source.Threshold && best - own < source.Threshold) continue;

@@ -266,25 +266,31 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
         }
         mix.Shares.push_back(std::move(shares));
     }
-    // Each syllable's candidates with the channels weighed, best first, so
-    // that a search stops at the first that cannot win. Kinds that weigh
+    // Each syllable's candidates with the channels weighed. Kinds that weigh
     // the channels alike share them, in the order of the first: the order
     // only picks the few weighed, and making them is most of the start.
-    for (std::size_t other = 0; other < static_cast<std::size_t>(kind); ++other) {
+    bool shared = false;
+    for (std::size_t other = 0; other < static_cast<std::size_t>(kind) && !shared; ++other) {
         const ContextWeights::Source& its = FWeights.Of(static_cast<TextKind>(other));
-        if (std::tie(its.Typing, its.Ocr, its.OcrTable, its.Particle) ==
-            std::tie(source.Typing, source.Ocr, source.OcrTable, source.Particle)) {
-            mix.Candidates = FMixes[other].Candidates;
-            mix.BestChannel = FMixes[other].BestChannel;
-            return;
-        }
+        shared = std::tie(its.Typing, its.Ocr, its.OcrTable, its.Particle) ==
+                 std::tie(source.Typing, source.Ocr, source.OcrTable, source.Particle);
+        if (shared) mix.Candidates = FMixes[other].Candidates;
     }
+    if (!shared) MakeCandidates(mix, source, particles);
+    mix.BestChannel.assign(size, -1e9F);
+    for (std::size_t i = 0; i < size; ++i)
+        if (FCandidateStarts[i] < FCandidateStarts[i + 1]) mix.BestChannel[i] = mix.Candidates[FCandidateStarts[i]].Channel;
+}
+
+void ContextChecker::MakeCandidates(Mix& mix, const ContextWeights::Source& source,
+                                    const std::vector<std::vector<std::uint16_t>>& particles) {
+    const std::size_t size = FData.Size();
     std::vector<float> logPrior(size);
     for (std::size_t i = 0; i < size; ++i) logPrior[i] = static_cast<float>(std::log(UnigramMix(mix, static_cast<std::uint32_t>(i))));
     std::vector<Candidate>& candidates = mix.Candidates;
-    candidates.reserve(FData.Candidates.size());
-    // Every kind has the same candidates: the first list made gives where
-    // each syllable's begin.
+    candidates.reserve(size * kMostWeighed);
+    // Every kind has the same candidates, so as many weighed: the first
+    // list made gives where each syllable's begin.
     const bool first = FCandidateStarts.empty();
     if (first) FCandidateStarts.push_back(0);
     std::vector<std::pair<double, Candidate>> keyed;
@@ -304,26 +310,24 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
         candidates.erase(std::unique(candidates.begin() + static_cast<std::ptrdiff_t>(begin), candidates.end(),
                                      [](const Candidate& a, const Candidate& b) { return a.Id == b.Id; }),
                          candidates.end());
-        // Likeliest first as a noisy channel sees them before the context:
-        // the slip's probability times how common the syllable meant is.
+        // The likeliest as a noisy channel sees them before the context (the
+        // slip's probability times how common the syllable meant is) are
+        // weighed; further ones almost never win.
         keyed.clear();
         for (auto c = candidates.begin() + static_cast<std::ptrdiff_t>(begin); c != candidates.end(); ++c)
             keyed.push_back({c->Channel + FWeights.OrderPrior * logPrior[c->Id], *c});
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const std::size_t weighed = std::min(keyed.size(), kMostWeighed);
+        std::partial_sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(weighed), keyed.end(), [](const auto& a, const auto& b) {
             return a.first != b.first ? a.first > b.first : a.second.Id < b.second.Id;
         });
-        for (std::size_t j = 0; j < keyed.size(); ++j) candidates[begin + j] = keyed[j].second;
-        // The ones weighed, by their channel alone: a search through them
-        // stops at the first whose slip is too unlikely to win anywhere.
-        const auto weighed = candidates.begin() + static_cast<std::ptrdiff_t>(std::min(begin + kMostWeighed, candidates.size()));
-        std::stable_sort(candidates.begin() + static_cast<std::ptrdiff_t>(begin), weighed,
-                         [](const Candidate& a, const Candidate& b) { return a.Channel > b.Channel; });
+        // By their channel alone: a search through them stops at the first
+        // whose slip is too unlikely to win anywhere.
+        std::stable_sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(weighed),
+                         [](const auto& a, const auto& b) { return a.second.Channel > b.second.Channel; });
+        candidates.resize(begin + weighed);
+        for (std::size_t j = 0; j < weighed; ++j) candidates[begin + j] = keyed[j].second;
         if (first) FCandidateStarts.push_back(static_cast<std::uint32_t>(candidates.size()));
     }
-    mix.BestChannel.assign(size, -1e9F);
-    for (std::size_t i = 0; i < size; ++i)
-        for (std::size_t j = FCandidateStarts[i]; j < std::min<std::size_t>(FCandidateStarts[i + 1], FCandidateStarts[i] + kMostWeighed); ++j)
-            mix.BestChannel[i] = std::max(mix.BestChannel[i], candidates[j].Channel);
 }
 
 double ContextChecker::Agreement(const Mix& mix, std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept {
@@ -341,13 +345,54 @@ double ContextChecker::Agreement(const Mix& mix, std::uint32_t s, std::uint32_t 
 }
 
 std::uint32_t ContextChecker::Find(std::u16string_view syllable) const noexcept {
+    return Find(syllable, HashOf(syllable));
+}
+
+std::uint32_t ContextChecker::Find(std::u16string_view syllable, std::uint64_t key) const noexcept {
     if (syllable.empty() || FHash.empty()) return kUnknown;
     const std::size_t mask = FHash.size() - 1;
-    for (std::size_t b = HashOf(syllable) & mask;; b = (b + 1) & mask) {
+    for (std::size_t b = key & mask;; b = (b + 1) & mask) {
         const std::uint32_t entry = FHash[b];
         if (entry == 0) return kUnknown;
         if (FData.Syllable(entry - 1) == syllable) return entry - 1;
     }
+}
+
+ContextChecker::Known ContextChecker::Look(std::u16string_view syllable) const noexcept {
+    // A walk asks for each syllable three times, as the one after, the one
+    // judged and the one before: the last few answers are kept per thread.
+    struct Entry {
+        std::uint64_t Key;
+        std::uint32_t Id;
+        std::uint16_t Size;  // 0: empty
+        char16_t Units[9];
+    };
+    struct Recent {
+        const ContextChecker* Owner;
+        Entry Entries[4];
+        unsigned Next;
+    };
+    thread_local Recent recent{};
+    if (recent.Owner != this) recent = Recent{this, {}, 0};
+    const bool keep = !syllable.empty() && syllable.size() <= std::size(Entry{}.Units);
+    if (keep)
+        for (unsigned age = 1; age <= std::size(recent.Entries); ++age) {
+            const Entry& entry = recent.Entries[(recent.Next - age) % std::size(recent.Entries)];
+            if (entry.Size != syllable.size()) continue;
+            // By hand: a library compare calls out, which costs more than
+            // these few units.
+            std::size_t unit = 0;
+            while (unit < syllable.size() && syllable[unit] == entry.Units[unit]) ++unit;
+            if (unit == syllable.size()) return {entry.Id, entry.Key};
+        }
+    const std::uint64_t key = TextMemory::Key(syllable);
+    const Known known{Find(syllable, key), key};
+    if (keep) {
+        Entry& entry = recent.Entries[recent.Next++ % std::size(recent.Entries)];
+        entry = {known.Key, known.Id, static_cast<std::uint16_t>(syllable.size()), {}};
+        std::copy(syllable.begin(), syllable.end(), entry.Units);
+    }
+    return known;
 }
 
 double ContextChecker::UnigramMix(const Mix& mix, std::uint32_t s) const noexcept {
@@ -495,18 +540,21 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     finding.Index = i;
     const ContextSyllable& here = line[i];
     if (!here.Accepted || count == 0) return finding;
-    const std::uint32_t s = Find(here.Text);
+    const Known written = Look(here.Text);
+    const std::uint32_t s = written.Id;
     const bool hasBefore = i > 0 && here.AfterTsheg;
     const std::u16string_view beforeText = hasBefore ? line[i - 1].Text : std::u16string_view();
-    const std::uint32_t before = hasBefore ? Find(beforeText) : kUnknown;
+    const Known known = hasBefore ? Look(beforeText) : Known{};
+    const std::uint32_t before = known.Id;
     const std::size_t beforeClass = hasBefore ? EndingClass(beforeText) : ContextData::kClasses;
     const bool hasAfter = i + 1 < line.size() && line[i + 1].AfterTsheg;
-    const std::uint32_t after = hasAfter ? Find(line[i + 1].Text) : kUnknown;
+    const Known next = hasAfter ? Look(line[i + 1].Text) : Known{};
+    const std::uint32_t after = next.Id;
     // What the text before has written in this place: nothing, unless it
     // has joined something to the syllable before or to the one after.
     const bool remembering = memory != nullptr && !memory->Empty();
-    const std::uint64_t beforeKey = remembering && hasBefore ? TextMemory::Key(beforeText) : 0;
-    const std::uint64_t afterKey = remembering && hasAfter ? TextMemory::Key(line[i + 1].Text) : 0;
+    const std::uint64_t beforeKey = remembering ? known.Key : 0;
+    const std::uint64_t afterKey = remembering ? next.Key : 0;
     const std::uint32_t around = (beforeKey != 0 ? memory->MostFrom(beforeKey) : 0) + (afterKey != 0 ? memory->MostTo(afterKey) : 0);
     const bool recalling = around != 0;
     // The most the memory can add to any reading here.
@@ -534,7 +582,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     // syllable written with this fit.
     const auto candidatesRecalled = [&](double own) {
         if (!recalling || mix.BestChannel[s] + mostRecalled + most - own < source.Threshold) return false;
-        for (std::size_t j = FCandidateStarts[s]; j < std::min<std::size_t>(FCandidateStarts[s + 1], FCandidateStarts[s] + kMostWeighed); ++j) {
+        for (std::size_t j = FCandidateStarts[s]; j < FCandidateStarts[s + 1]; ++j) {
             const Candidate& c = mix.Candidates[j];
             if (c.Channel + mostRecalled + most - own < source.Threshold) break;
             if (c.Channel + mostRecalled + bestPlace(c.Id) - own >= source.Threshold && recalled(FKeys[c.Id]) > 0) return true;
@@ -564,7 +612,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
                (after != kUnknown ? after : 0xFFFFFu)) + 1;
         slot = HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1);
     }
-    const double ownRecalled = recalling ? Recalled(memory, beforeKey, TextMemory::Key(here.Text), afterKey, FWeights.RecallWritten) : 0.0;
+    const double ownRecalled = recalling ? Recalled(memory, beforeKey, written.Key, afterKey, FWeights.RecallWritten) : 0.0;
     // Quiet then: quiet now, unless the memory vouches less for the syllable
     // written or recalls a reading that could win.
     // (Kept as floats: the recalled values are a few far apart, and the fit
@@ -604,7 +652,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s];
     // None of them can win even in the best place: their list is not read.
     const std::size_t end = s == kUnknown || mix.BestChannel[s] + mostRecalled + most - own < source.Threshold ? begin : FCandidateStarts[s + 1];
-    for (std::size_t j = begin; j < std::min(end, begin + kMostWeighed); ++j) {
+    for (std::size_t j = begin; j < end; ++j) {
         const Candidate& c = candidates[j];
         // This one cannot win even in the best place, whatever the memory
         // recalls.

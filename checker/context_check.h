@@ -265,17 +265,26 @@ private:
         std::vector<float> LeftMost;         // per syllable, the best log P(s | it) of any s
         std::vector<float> RightMost;        // per syllable, the best log P(it | s) of any s
         std::vector<float> ClassMost;        // the same per ending class, and at a line's start
-        // Per syllable, likeliest first (slip and frequency); every kind has
+        // Per syllable, the few weighed, by their channel; every kind has
         // the same candidates, so the same starts.
         std::vector<Candidate> Candidates;
-        std::vector<float> BestChannel;      // per syllable, the best channel of the candidates weighed
+        std::vector<float> BestChannel;      // per syllable, its first candidate's
         // Per particle group, per ending class and form, the log share.
         std::vector<std::vector<float>> Shares;
     };
     const Mix& MixOf(TextKind kind) const noexcept { return FMixes[static_cast<std::size_t>(kind)]; }
     void MakeMix(TextKind kind, const std::vector<std::vector<std::uint16_t>>& particles);
+    void MakeCandidates(Mix& mix, const ContextWeights::Source& source, const std::vector<std::vector<std::uint16_t>>& particles);
 
     std::uint32_t Find(std::u16string_view syllable) const noexcept;
+    std::uint32_t Find(std::u16string_view syllable, std::uint64_t key) const noexcept;  // key: its TextMemory::Key
+    // A syllable's number (kUnknown for none) and its TextMemory::Key
+    // (0 for no syllable).
+    struct Known {
+        std::uint32_t Id = kUnknown;
+        std::uint64_t Key = 0;
+    };
+    Known Look(std::u16string_view syllable) const noexcept;
     double Left(const Mix& mix, std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
     Places Place(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
     Places Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;

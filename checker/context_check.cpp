@@ -305,11 +305,15 @@ void ContextChecker::MakeCandidates(Mix& mix, const ContextWeights::Source& sour
                                           channel(FData.OcrTable[j], source.OcrTable)});
             candidates.push_back({FData.Candidates[j], static_cast<float>(best)});
         }
-        std::sort(candidates.begin() + static_cast<std::ptrdiff_t>(begin), candidates.end(),
-                  [](const Candidate& a, const Candidate& b) { return a.Id != b.Id ? a.Id < b.Id : a.Channel > b.Channel; });
-        candidates.erase(std::unique(candidates.begin() + static_cast<std::ptrdiff_t>(begin), candidates.end(),
-                                     [](const Candidate& a, const Candidate& b) { return a.Id == b.Id; }),
-                         candidates.end());
+        // The data's own are each once; a particle's other forms may be
+        // among them too.
+        if (!particles[i].empty()) {
+            std::sort(candidates.begin() + static_cast<std::ptrdiff_t>(begin), candidates.end(),
+                      [](const Candidate& a, const Candidate& b) { return a.Id != b.Id ? a.Id < b.Id : a.Channel > b.Channel; });
+            candidates.erase(std::unique(candidates.begin() + static_cast<std::ptrdiff_t>(begin), candidates.end(),
+                                         [](const Candidate& a, const Candidate& b) { return a.Id == b.Id; }),
+                             candidates.end());
+        }
         // The likeliest as a noisy channel sees them before the context (the
         // slip's probability times how common the syllable meant is) are
         // weighed; further ones almost never win.

@@ -274,20 +274,20 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
         const ContextWeights::Source& its = FWeights.Of(static_cast<TextKind>(other));
         shared = std::tie(its.Typing, its.Ocr, its.OcrTable, its.Particle) ==
                  std::tie(source.Typing, source.Ocr, source.OcrTable, source.Particle);
-        if (shared) mix.Candidates = FMixes[other].Candidates;
+        if (shared) mix.Candidates = FMixes[other].Candidates;  // the same list, not a copy
     }
-    if (!shared) MakeCandidates(mix, source, particles);
+    if (!shared) mix.Candidates = std::make_shared<const std::vector<Candidate>>(MakeCandidates(mix, source, particles));
     mix.BestChannel.assign(size, -1e9F);
     for (std::size_t i = 0; i < size; ++i)
-        if (FCandidateStarts[i] < FCandidateStarts[i + 1]) mix.BestChannel[i] = mix.Candidates[FCandidateStarts[i]].Channel;
+        if (FCandidateStarts[i] < FCandidateStarts[i + 1]) mix.BestChannel[i] = (*mix.Candidates)[FCandidateStarts[i]].Channel;
 }
 
-void ContextChecker::MakeCandidates(Mix& mix, const ContextWeights::Source& source,
+std::vector<ContextChecker::Candidate> ContextChecker::MakeCandidates(const Mix& mix, const ContextWeights::Source& source,
                                     const std::vector<std::vector<std::uint16_t>>& particles) {
     const std::size_t size = FData.Size();
     std::vector<float> logPrior(size);
     for (std::size_t i = 0; i < size; ++i) logPrior[i] = static_cast<float>(std::log(UnigramMix(mix, static_cast<std::uint32_t>(i))));
-    std::vector<Candidate>& candidates = mix.Candidates;
+    std::vector<Candidate> candidates;
     candidates.reserve(size * kMostWeighed);
     // Every kind has the same candidates, so as many weighed: the first
     // list made gives where each syllable's begin.
@@ -332,6 +332,7 @@ void ContextChecker::MakeCandidates(Mix& mix, const ContextWeights::Source& sour
         for (std::size_t j = 0; j < weighed; ++j) candidates[begin + j] = keyed[j].second;
         if (first) FCandidateStarts.push_back(static_cast<std::uint32_t>(candidates.size()));
     }
+    return candidates;
 }
 
 double ContextChecker::Agreement(const Mix& mix, std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept {
@@ -539,7 +540,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
                                      const Skip& skip, TextKind kind, const TextMemory* memory) const {
     const ContextWeights::Source& source = FWeights.Of(kind);
     const Mix& mix = MixOf(kind);
-    const std::vector<Candidate>& candidates = mix.Candidates;
+    const std::vector<Candidate>& candidates = *mix.Candidates;
     ContextFinding finding;
     finding.Index = i;
     const ContextSyllable& here = line[i];
@@ -587,7 +588,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const auto candidatesRecalled = [&](double own) {
         if (!recalling || mix.BestChannel[s] + mostRecalled + most - own < source.Threshold) return false;
         for (std::size_t j = FCandidateStarts[s]; j < FCandidateStarts[s + 1]; ++j) {
-            const Candidate& c = mix.Candidates[j];
+            const Candidate& c = candidates[j];
             if (c.Channel + mostRecalled + most - own < source.Threshold) break;
             if (c.Channel + mostRecalled + bestPlace(c.Id) - own >= source.Threshold && recalled(FKeys[c.Id]) > 0) return true;
         }

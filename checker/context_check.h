@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -267,14 +268,15 @@ private:
         std::vector<float> ClassMost;        // the same per ending class, and at a line's start
         // Per syllable, the few weighed, by their channel; every kind has
         // the same candidates, so the same starts.
-        std::vector<Candidate> Candidates;
+        std::shared_ptr<const std::vector<Candidate>> Candidates;
         std::vector<float> BestChannel;      // per syllable, its first candidate's
         // Per particle group, per ending class and form, the log share.
         std::vector<std::vector<float>> Shares;
     };
     const Mix& MixOf(TextKind kind) const noexcept { return FMixes[static_cast<std::size_t>(kind)]; }
     void MakeMix(TextKind kind, const std::vector<std::vector<std::uint16_t>>& particles);
-    void MakeCandidates(Mix& mix, const ContextWeights::Source& source, const std::vector<std::vector<std::uint16_t>>& particles);
+    std::vector<Candidate> MakeCandidates(const Mix& mix, const ContextWeights::Source& source,
+                                          const std::vector<std::vector<std::uint16_t>>& particles);
 
     std::uint32_t Find(std::u16string_view syllable) const noexcept;
     std::uint32_t Find(std::u16string_view syllable, std::uint64_t key) const noexcept;  // key: its TextMemory::Key

@@ -263,10 +263,11 @@ struct LineFinding {
 
 // The runs of one line that CheckText would mark, in order, each judged with
 // the same neighbours as there (none reaches across a line break) and with
-// the memory of the line before it.
+// the memory of the text before it: before (the page up to the line, lines
+// apart), then the line.
 template <SyllableChecker Checker>
 std::vector<LineFinding> LineFindings(std::u16string_view Line, const Checker& checker,
-                                      const ContextPass* context = nullptr) {
+                                      const ContextPass* context = nullptr, std::u16string_view before = {}) {
     struct Run {
         std::size_t start, end;
         bool afterTsheg, accepted;
@@ -282,6 +283,7 @@ std::vector<LineFinding> LineFindings(std::u16string_view Line, const Checker& c
     };
     std::vector<LineFinding> found;
     const std::unique_ptr<TextMemory> memory = context != nullptr ? std::make_unique<TextMemory>() : nullptr;
+    if (memory) RememberEnd(*memory, before);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (!runs[i].accepted) {
             found.push_back({runs[i].start, runs[i].end, {}});

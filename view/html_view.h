@@ -66,6 +66,14 @@ struct LineRun {
 };
 using LineRuns = QList<LineRun>;
 
+// A line the writer has changed: its text, and the text of the page before
+// it (its last few thousand units at least, lines apart), which the
+// program weighs the line with.
+struct ChangedLine {
+    QString text;
+    QString before;
+};
+
 class HtmlView : public QObject {
     Q_OBJECT
 public:
@@ -152,16 +160,16 @@ public:
     virtual bool unmarkOne(int id) = 0;
 
     // Check as you type, while the page holds numbered marks (after
-    // numberMarks, until the body is replaced): the text of each line the
-    // writer has changed since the last call (a line ends at a line break),
-    // then for each the runs the program marks, which the page marks in
+    // numberMarks, until the body is replaced): each line the writer has
+    // changed since the last call (a line ends at a line break) with the
+    // text before it, then for each the runs the program marks, which the page marks in
     // those lines only, keeping the marks of the check that are still
     // rejected. A line changed in between is left for the next call; the
     // syllable under the caret is marked once the caret has left it. The
     // marks that markLines made or took away count as the check's for every
     // call above, and goneMarks answers after it. A view without it marks
     // nothing. Throw ViewError.
-    virtual QStringList changedLines() { return {}; }
+    virtual QList<ChangedLine> changedLines() { return {}; }
     virtual QList<MarkSplice> markLines(const QList<LineRuns>& rejected)
     {
         (void)rejected;

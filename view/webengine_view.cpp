@@ -516,9 +516,14 @@ bool WebEngineView::unmarkOne(int id)
     return changeMarks(QLatin1StringView("unmarkOne"), {id}).toBool();
 }
 
-QStringList WebEngineView::changedLines()
+QList<ChangedLine> WebEngineView::changedLines()
 {
-    return call(QLatin1StringView("changedLines")).toStringList();
+    QList<ChangedLine> lines;
+    for (const QVariant& value : call(QLatin1StringView("changedLines")).toList()) {
+        const QVariantMap line = value.toMap();
+        lines.append({line.value(QStringLiteral("text")).toString(), line.value(QStringLiteral("before")).toString()});
+    }
+    return lines;
 }
 
 QList<MarkSplice> WebEngineView::markLines(const QList<LineRuns>& rejected)

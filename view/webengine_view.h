@@ -56,7 +56,7 @@ public:
     int replaceMarks(const QString& markText, const QString& text) override;
     int unmark(const QString& markText) override;
     bool unmarkOne(int id) override;
-    QStringList changedLines() override;
+    QList<ChangedLine> changedLines() override;
     QList<MarkSplice> markLines(const QList<LineRuns>& rejected) override;
     bool edited() override;
     void clearEdited() override;

@@ -168,16 +168,16 @@ void ErrorList::sync()
     showCount();
 }
 
-void ErrorList::markChangedLines(const std::function<LineRuns(const QString& line)>& judge)
+void ErrorList::markChangedLines(const std::function<LineRuns(const ChangedLine& line)>& judge)
 {
     if (!m_marksShown)
         return;
-    const QStringList lines = m_view.changedLines();
+    const QList<ChangedLine> lines = m_view.changedLines();
     if (lines.isEmpty())
         return;
     QList<LineRuns> rejected;
     rejected.reserve(lines.size());
-    for (const QString& line : lines)
+    for (const ChangedLine& line : lines)
         rejected << judge(line);
     for (const MarkSplice& splice : m_view.markLines(rejected))
         renumber(splice);

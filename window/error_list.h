@@ -62,7 +62,7 @@ public:
     // changed are marked again from the runs that judge marks in each (the
     // one place where typing makes marks), and the list follows. Throws
     // ViewError.
-    void markChangedLines(const std::function<LineRuns(const QString& line)>& judge);
+    void markChangedLines(const std::function<LineRuns(const ChangedLine& line)>& judge);
 
     // Each changes the page's marks and keeps the list and the count in
     // step. Throw ViewError.

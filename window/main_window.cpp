@@ -1034,14 +1034,16 @@ void TfrmMain::checkChangedLines()
         return;
     const WithBuiltInList<CommonUtil> model{*Checker, ui->N21->isChecked()};
     const AcceptingChecker<WithBuiltInList<CommonUtil>> checker{model, &Personal, &Ignored};
-    // A changed line is judged whole, as the check judges it, so the
-    // neighbours of a changed syllable are weighed again too.
+    // A changed line is judged whole and with the text before it, as the
+    // check judges it, so the neighbours of a changed syllable are weighed
+    // again too.
     const std::optional<ContextPass> context =
         ui->N22->isChecked() ? std::optional(contextPass()) : std::nullopt;
-    m_errors->markChangedLines([&](const QString& line) {
+    m_errors->markChangedLines([&](const ChangedLine& line) {
         LineRuns runs;
-        const std::u16string text = line.toStdU16String();
-        for (const LineFinding& found : LineFindings(text, checker, context ? &*context : nullptr)) {
+        const std::u16string text = line.text.toStdU16String();
+        const std::u16string before = line.before.toStdU16String();
+        for (const LineFinding& found : LineFindings(text, checker, context ? &*context : nullptr, before)) {
             QStringList corrections;
             for (const std::u16string& correction : found.Corrections)
                 corrections << QString::fromStdU16String(correction);

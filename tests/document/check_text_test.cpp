@@ -146,16 +146,21 @@ TEST(TextKindsOf, ByStretchesOfThePage) {
 // text before holds the first two joined, when it does.
 struct FakeContext {
     std::vector<std::u16string> Asked;
+    // Logs only what the context check looks at: the run before when one
+    // tsheg joins it.
+    bool AsJudged = false;
 
     quillem::ContextFinding operator()(std::span<const quillem::ContextSyllable> window, const quillem::TextMemory& memory) {
+        const bool joined = window.size() > 1 && window[1].AfterTsheg;
         std::u16string seen;
         for (const quillem::ContextSyllable& s : window) {
             if (&s != window.data()) seen += u'|';
+            if (AsJudged && &s == window.data() && !joined) continue;
             seen.append(s.Text);
             if (s.AfterTsheg) seen += u'+';
             if (!s.Accepted) seen += u'!';
         }
-        if (const std::uint32_t pairs = memory.Pairs(window[0].Text, window[1].Text); pairs != 0)
+        if (const std::uint32_t pairs = memory.Pairs(window[0].Text, window[1].Text); pairs != 0 && (joined || !AsJudged))
             seen += u'#' + std::u16string(1, static_cast<char16_t>(u'0' + pairs));
         Asked.push_back(seen);
         quillem::ContextFinding finding;
@@ -272,29 +277,41 @@ TEST(LineFindings, GivesTheOffsetsOfTheRejectedRunsInOrder) {
 }
 
 // With the context check, a line typed again is judged as the whole check
-// judges it: the same windows, the same findings.
+// judges it: the same windows, the same memory of the page before it (as the
+// view gives it, lines apart), the same findings.
 TEST(LineFindings, AskTheContextCheckAsTheWalkDoes) {
     const CountingChecker checker = Fake();
-    for (const std::u16string_view line : {u"ཀ་ཁ ཁ", u"ཀ་ཁ་ཀཀ་ཁ", u"ཁ", u"", u"ཀ་ཁ།ཀ་ཁ", u"ཀ་ཁ་ཀ་ཁ ཀ་ཁ་ཀཀ"}) {
-        SCOPED_TRACE(line.size());
-        FakeContext walkFake;
-        FakeContext lineFake;
-        const quillem::ContextPass walkContext = [&](std::span<const quillem::ContextSyllable> w, const quillem::TextMemory& m) {
-            return walkFake(w, m);
-        };
-        const quillem::ContextPass lineContext = [&](std::span<const quillem::ContextSyllable> w, const quillem::TextMemory& m) {
-            return lineFake(w, m);
-        };
-        const CheckResult walk = CheckText(line, checker, &walkContext);
-        const std::vector<quillem::LineFinding> found = quillem::LineFindings(line, checker, &lineContext);
-        EXPECT_EQ(lineFake.Asked, walkFake.Asked);
-        ASSERT_EQ(found.size(), walk.Errors.size());
-        std::size_t context = 0;
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            EXPECT_EQ(line.substr(found[i].Start, found[i].End - found[i].Start), walk.Errors[i]);
-            const bool isContext = context < walk.Context.size() && walk.Context[context].Entry == i;
-            EXPECT_EQ(found[i].Corrections, isContext ? walk.Context[context++].Corrections
-                                                      : std::vector<std::u16string>{});
+    for (const std::u16string_view before : {u"", u"ཀ་ཁ་ཀ་ཁ\nཁ་ཀ་ཁ\n", u"ཀ་ཁ ཀཀ\n\nཀ་ཁ\n"}) {
+        for (const std::u16string_view line : {u"ཀ་ཁ ཁ", u"ཀ་ཁ་ཀཀ་ཁ", u"ཁ", u"", u"ཀ་ཁ།ཀ་ཁ", u"ཀ་ཁ་ཀ་ཁ ཀ་ཁ་ཀཀ"}) {
+            SCOPED_TRACE(testing::Message() << before.size() << " " << line.size());
+            FakeContext beforeFake, walkFake{{}, true}, lineFake{{}, true};
+            const auto pass = [](FakeContext& fake) {
+                return quillem::ContextPass([&fake](std::span<const quillem::ContextSyllable> w, const quillem::TextMemory& m) {
+                    return fake(w, m);
+                });
+            };
+            const quillem::ContextPass beforeContext = pass(beforeFake), walkContext = pass(walkFake), lineContext = pass(lineFake);
+            // The page as the walk gets it.
+            std::u16string page;
+            for (const char16_t unit : before) page += unit == u'\n' ? std::u16string(u"<br>") : std::u16string(1, unit);
+            const CheckResult above = CheckText(page, checker, &beforeContext);
+            page += line;
+            const CheckResult walk = CheckText(page, checker, &walkContext);
+            const std::vector<quillem::LineFinding> found = quillem::LineFindings(line, checker, &lineContext, before);
+            // The line's windows are the walk's last ones.
+            ASSERT_LE(lineFake.Asked.size(), walkFake.Asked.size());
+            EXPECT_EQ(lineFake.Asked, std::vector<std::u16string>(walkFake.Asked.end() - static_cast<std::ptrdiff_t>(lineFake.Asked.size()),
+                                                                  walkFake.Asked.end()));
+            // The line's marks are the walk's after those of the page above.
+            const std::size_t first = above.Errors.size();
+            ASSERT_EQ(found.size(), walk.Errors.size() - first);
+            std::size_t context = above.Context.size();
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                EXPECT_EQ(line.substr(found[i].Start, found[i].End - found[i].Start), walk.Errors[first + i]);
+                const bool isContext = context < walk.Context.size() && walk.Context[context].Entry == first + i;
+                EXPECT_EQ(found[i].Corrections, isContext ? walk.Context[context++].Corrections
+                                                          : std::vector<std::u16string>{});
+            }
         }
     }
 }

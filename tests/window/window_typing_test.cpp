@@ -400,11 +400,12 @@ void WindowTypingTest::largePageInBlocks()
     QCOMPARE(w.save(), savedText(lines));
 }
 
-// With the context check on, a changed line is weighed again in context: a
-// new slip for another syllable is marked as the check marks it, listed
-// among the others and corrected from its own menu; the check's finding in
-// an edited line stays while it is still a slip, and Ignore takes one for
-// the run.
+// With the context check on, a changed line is weighed again in context and
+// with the page before it, as the check weighs it: a slip the page has
+// already written in the same place is spared as the check spares it, a new
+// one is marked, listed among the others and corrected from its own menu;
+// the check's finding in an edited line stays while it is still a slip, and
+// Ignore takes one for the run.
 void WindowTypingTest::contextFindingsAsYouType()
 {
     const QString tu = QStringLiteral(u"ཏུ");
@@ -414,8 +415,17 @@ void WindowTypingTest::contextFindingsAsYouType()
     QVERIFY(w.openAndCheck(true, QStringLiteral(u"ཁྱེད་བོདད་ཡིན།\nརྒྱ་གར་སྐད་ཏུ།\n"), true));
     QVERIFY(w.listed({bodd, tu}, 1));
 
+    // སྐད་ཏུ again: the page wrote it before, so Check would not report it.
     w.key(Qt::Key_Return);
     typeText(w.keyTarget(), QStringLiteral(u"བོད་སྐད་ཏུ་བཤད།"));
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(QStringLiteral(u"ཏུ་བཤད།")); }, loadWaitMs));
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({bodd, tu}, 1));
+    QVERIFY(w.typedMarks().isEmpty());
+
+    // ཁྱིམ་ཏུ is new.
+    w.key(Qt::Key_Return);
+    typeText(w.keyTarget(), QStringLiteral(u"ཁྱིམ་ཏུ་སོང་།"));
     QVERIFY(w.listed({bodd, tu, tu}, 2));
     QVERIFY(w.settled());
     QCOMPARE(w.typedMarks(), QStringList{tu});
@@ -424,6 +434,7 @@ void WindowTypingTest::contextFindingsAsYouType()
     QVERIFY(w.list()->item(2)->foreground().color() != w.list()->item(0)->foreground().color());
 
     // An edit elsewhere in the check's line keeps its finding.
+    w.key(Qt::Key_Up);
     w.key(Qt::Key_Up);
     w.key(Qt::Key_Home);
     typeText(w.keyTarget(), QStringLiteral(u"ཁྱེད་"));
@@ -435,7 +446,7 @@ void WindowTypingTest::contextFindingsAsYouType()
     // brings the slip and its mark back.
     w.frm->ReplaceMark(2, du);
     QVERIFY(w.listed({bodd, tu}, 1));
-    QVERIFY(w.save().contains(QStringLiteral(u"\r\nབོད་སྐད་དུ་བཤད།").toUtf8()));
+    QVERIFY(w.save().contains(QStringLiteral(u"\r\nཁྱིམ་དུ་སོང་།").toUtf8()));
     w.run(QStringLiteral("N18"));
     QVERIFY(w.settled());
     QVERIFY(w.listed({bodd, tu, tu}, 2));
@@ -445,10 +456,11 @@ void WindowTypingTest::contextFindingsAsYouType()
     w.frm->IgnoreMark(2);
     QVERIFY(w.listed({bodd, tu}, 1));
     QVERIFY(w.settled());
-    QVERIFY(w.save().contains(QStringLiteral(u"\r\nཁྱེད་རྒྱ་གར་སྐད་ཏུ།\r\nབོད་སྐད་ཏུ་བཤད།").toUtf8()));
+    QVERIFY(w.save().contains(
+        QStringLiteral(u"\r\nཁྱེད་རྒྱ་གར་སྐད་ཏུ།\r\nབོད་སྐད་ཏུ་བཤད།\r\nཁྱིམ་ཏུ་སོང་།").toUtf8()));
     w.key(Qt::Key_End, Qt::ControlModifier);
     typeText(w.keyTarget(), QStringLiteral(u"ཁྱེད་"));
-    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(QStringLiteral(u"བཤད།ཁྱེད་")); }, loadWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(QStringLiteral(u"སོང་།ཁྱེད་")); }, loadWaitMs));
     QVERIFY(w.settled());
     QVERIFY(w.listed({bodd, tu}, 1));
     w.command(QStringLiteral("C1"));

@@ -172,9 +172,10 @@ window.__quillemCalls = (() => {
             return true;
         },
         goneMarks: () => withGoneMarks(null),
-        // Check as you type: the text of the lines changed since the last
-        // time asked, then for each the runs the program rejects in it, as
-        // [start, end] offsets; the answer gives how the list of marks changed.
+        // Check as you type: the lines changed since the last time asked,
+        // each as its text and the text before it, then for each the runs
+        // the program rejects in it, as [start, end] offsets; the answer
+        // gives how the list of marks changed.
         changedLines: () => marks().typedMarks?.changedLines() ?? [],
         markLines: rejected => withGoneMarks(marks().typedMarks?.markLines(rejected) ?? [], true),
         replaceMark: (id, text) => {

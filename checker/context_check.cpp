@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <numbers>
 #include <tuple>
 
 namespace quillem {
@@ -15,6 +17,15 @@ constexpr char16_t kTsheg = u'\u0F0B';
 constexpr std::size_t kMostWeighed = 16;
 
 std::uint64_t HashOf(std::u16string_view s) noexcept { return TextMemory::Key(s); }
+
+// A bound on log(x) for x > 0 from its bits, a few times quicker than the
+// log itself: log(m 2^e) = e log 2 + log m <= e log 2 + m - 1.
+double LogAtMost(double x) noexcept {
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const auto exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    const double mantissa = std::bit_cast<double>((bits & 0xFFFFFFFFFFFFFu) | 0x3FF0000000000000u);
+    return exponent * std::numbers::ln2 + (mantissa - 1);
+}
 
 // log(1 + n), looked up for the counts a memory of the text mostly holds.
 double LogOnePlus(std::uint32_t n) noexcept {
@@ -320,14 +331,17 @@ std::vector<ContextChecker::Candidate> ContextChecker::MakeCandidates(const Mix&
         keyed.clear();
         for (auto c = candidates.begin() + static_cast<std::ptrdiff_t>(begin); c != candidates.end(); ++c)
             keyed.push_back({c->Channel + FWeights.OrderPrior * logPrior[c->Id], *c});
-        const std::size_t weighed = std::min(keyed.size(), kMostWeighed);
-        std::partial_sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(weighed), keyed.end(), [](const auto& a, const auto& b) {
+        const auto likelier = [](const auto& a, const auto& b) {
             return a.first != b.first ? a.first > b.first : a.second.Id < b.second.Id;
+        };
+        const std::size_t weighed = std::min(keyed.size(), kMostWeighed);
+        const auto last = keyed.begin() + static_cast<std::ptrdiff_t>(weighed);
+        if (weighed < keyed.size()) std::nth_element(keyed.begin(), last, keyed.end(), likelier);
+        // By their channel alone, so that a search through them stops at
+        // the first whose slip is too unlikely to win anywhere.
+        std::sort(keyed.begin(), last, [&](const auto& a, const auto& b) {
+            return a.second.Channel != b.second.Channel ? a.second.Channel > b.second.Channel : likelier(a, b);
         });
-        // By their channel alone: a search through them stops at the first
-        // whose slip is too unlikely to win anywhere.
-        std::stable_sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(weighed),
-                         [](const auto& a, const auto& b) { return a.second.Channel > b.second.Channel; });
         candidates.resize(begin + weighed);
         for (std::size_t j = 0; j < weighed; ++j) candidates[begin + j] = keyed[j].second;
         if (first) FCandidateStarts.push_back(static_cast<std::uint32_t>(candidates.size()));
@@ -501,7 +515,8 @@ double ContextChecker::FitIds(const Mix& mix, std::uint32_t before, std::size_t 
         // In either corpus P(after | s) is at most e^RightMost[after].
         double leftMix = 0;
         for (std::size_t k = 0; k < ContextData::kCorpora; ++k) leftMix += weights[k] * left[k];
-        if (own + std::log(leftMix) + mix.RightMost[after] < atLeast) return -kNever;
+        const double needed = atLeast - own - mix.RightMost[after];
+        if (LogAtMost(leftMix) < needed || std::log(leftMix) < needed) return -kNever;
     }
     const Places right = Place(s, s == kUnknown ? sClass : FClass[s], after);
     double p = 0;
@@ -598,11 +613,12 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     // Real text repeats its syllables in the same places: the places already
     // passed on this thread are remembered, with the fit of the syllable
     // written there.
+    constexpr unsigned kPassedBits = 14;
     struct Passed {
         const ContextChecker* Owner = nullptr;
-        std::array<std::uint64_t, 1 << 14> Keys{};
-        std::array<float, 1 << 14> Own{};       // the fit of the syllable written
-        std::array<float, 1 << 14> Recalled{};  // what the memory added to it
+        std::array<std::uint64_t, 1 << kPassedBits> Keys{};
+        std::array<float, 1 << kPassedBits> Own{};       // the fit of the syllable written
+        std::array<float, 1 << kPassedBits> Recalled{};  // what the memory added to it
     };
     thread_local Passed passed;
     if (passed.Owner != this) {
@@ -615,7 +631,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         const std::uint64_t left = before != kUnknown ? before : 0x10000u + beforeClass;
         key = (std::uint64_t{static_cast<std::uint8_t>(kind)} << 60 | left << 40 | std::uint64_t{s} << 20 |
                (after != kUnknown ? after : 0xFFFFFu)) + 1;
-        slot = HashOf(std::u16string_view(reinterpret_cast<const char16_t*>(&key), 4)) & (passed.Keys.size() - 1);
+        slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kPassedBits));
     }
     const double ownRecalled = recalling ? Recalled(memory, beforeKey, written.Key, afterKey, FWeights.RecallWritten) : 0.0;
     // Quiet then: quiet now, unless the memory vouches less for the syllable

@@ -31,10 +31,8 @@ void TextMemory::Add(std::u16string_view run, bool afterTsheg) noexcept {
     slot = afterTsheg && FLast != 0 ? Pair{FLast, key} : Pair{};
     if (slot.First != 0) {
         const std::uint32_t times = FPairs.Add(PairKey(slot.First, slot.Second));
-        FFirsts.Add(slot.First);
-        FSeconds.Add(slot.Second);
-        FFirsts.Raise(slot.First, times);
-        FSeconds.Raise(slot.Second, times);
+        FFirsts.Add(slot.First, times);
+        FSeconds.Add(slot.Second, times);
         ++Seen(slot.First);
         ++Seen(slot.Second);
     }
@@ -42,19 +40,15 @@ void TextMemory::Add(std::u16string_view run, bool afterTsheg) noexcept {
     FLast = key;
 }
 
-std::uint32_t TextMemory::Counts::Add(std::uint64_t key) noexcept {
+std::uint32_t TextMemory::Counts::Add(std::uint64_t key, std::uint32_t most) noexcept {
     const std::size_t b = Slot(key);
     if (FKeys[b] == 0) {
         FKeys[b] = key;
         FMost[b] = 0;
         ++FHeld;
     }
+    if (FMost[b] < most) FMost[b] = static_cast<std::uint16_t>(most);
     return ++FCounts[b];
-}
-
-void TextMemory::Counts::Raise(std::uint64_t key, std::uint32_t to) noexcept {
-    const std::size_t b = Slot(key);
-    if (FKeys[b] == key && FMost[b] < to) FMost[b] = static_cast<std::uint16_t>(to);
 }
 
 void TextMemory::Counts::Remove(std::uint64_t key) noexcept {

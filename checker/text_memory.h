@@ -52,8 +52,8 @@ private:
             const std::size_t b = Slot(key);
             return FKeys[b] == key ? FMost[b] : 0;
         }
-        std::uint32_t Add(std::uint64_t key) noexcept;  // the count now
-        void Raise(std::uint64_t key, std::uint32_t to) noexcept;
+        // Counts key once more and raises its most to most; the count now.
+        std::uint32_t Add(std::uint64_t key, std::uint32_t most = 0) noexcept;
         void Remove(std::uint64_t key) noexcept;
         bool Empty() const noexcept { return FHeld == 0; }
 

@@ -43,6 +43,9 @@ struct CheckMark {
     QString text;
     QString before;
     QString after;
+    // The text of the page before it (its last few thousand units at least,
+    // lines apart), which its suggestions are weighed with.
+    QString textBefore;
 };
 
 // How the numbered marks changed when the lines of one change were marked

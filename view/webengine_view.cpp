@@ -438,7 +438,8 @@ std::optional<CheckMark> toMark(const QVariant& value)
     if (map.isEmpty())
         return std::nullopt;
     return CheckMark{map.value(QStringLiteral("id")).toInt(), map.value(QStringLiteral("text")).toString(),
-                     map.value(QStringLiteral("before")).toString(), map.value(QStringLiteral("after")).toString()};
+                     map.value(QStringLiteral("before")).toString(), map.value(QStringLiteral("after")).toString(),
+                     map.value(QStringLiteral("textBefore")).toString()};
 }
 
 QList<int> toIds(const QVariant& value)

@@ -109,7 +109,7 @@ std::optional<CheckMark> ErrorList::markOf(const QListWidgetItem& entry)
 {
     // After Cancel red marks or a font change the entry stands for no mark.
     if (!m_marksShown)
-        return CheckMark{-1, entry.text(), {}, {}};
+        return CheckMark{-1, entry.text(), {}, {}, {}};
     std::optional<CheckMark> mark = m_view.mark(entryId(&entry));
     // An edit has taken its syllable away: the entry goes.
     if (!mark)

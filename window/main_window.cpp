@@ -677,8 +677,11 @@ ErrorList::Corrector TfrmMain::suggestFor()
 {
     // A run of two syllables without their tsheg is offered split too.
     return [this](const CheckMark& mark) {
+        // Weighed with what the page wrote before it, as quillem-check does.
+        const auto memory = std::make_unique<TextMemory>();
+        RememberEnd(*memory, mark.textBefore.toStdU16String());
         return contextChecker().Suggest(*Suggestions, mark.text.toStdU16String(), mark.before.toStdU16String(),
-                                        mark.after.toStdU16String(), 5, CheckedKinds.Whole());
+                                        mark.after.toStdU16String(), 5, CheckedKinds.Whole(), memory.get());
     };
 }
 

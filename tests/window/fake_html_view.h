@@ -50,7 +50,7 @@ public:
     {
         if (!marks.contains(id))
             return std::nullopt;
-        return CheckMark{id, marks.value(id), QStringLiteral(u"བཀྲ"), QStringLiteral(u"བདེ")};
+        return CheckMark{id, marks.value(id), QStringLiteral(u"བཀྲ"), QStringLiteral(u"བདེ"), {}};
     }
     // The marks of the body, numbered as the page numbers them.
     int numberMarks() override

@@ -202,6 +202,7 @@ private slots:
     void fileNamedOrDropped();
     void contextMarks();
     void splitOfARedRun();
+    void suggestionsWeighThePageBefore();
 };
 
 void WindowCorrectionTest::replaceFromThePagesMenu()
@@ -559,6 +560,29 @@ void WindowCorrectionTest::splitOfARedRun()
         QCOMPARE(menu.items.value(0), split);
         w.command(QStringLiteral("S1"));
         QCOMPARE(readFile(source), savedText(QStringLiteral(u"ཞེས་བྱ་བ་ཡིན་ནམ།\r\n")));
+    }
+}
+
+// The suggestions for a red syllable are weighed with what the page wrote
+// before it: ཉེས before བྱས, which the counts write less often than ཞེས
+// but the page has written three times, from the page's menu and from the
+// entry's.
+void WindowCorrectionTest::suggestionsWeighThePageBefore()
+{
+    const QString nyes = QStringLiteral(u"ཉེས");
+    for (const QString& above : {QString(), QStringLiteral(u"ཉེས་བྱས་ཉེས་བྱས་ཉེས་བྱས།\r\n")}) {
+        Corrector w;
+        QVERIFY(w.start());
+        const QString source = w.path(QStringLiteral("nyes.txt"));
+        QVERIFY(w.openNew(source, (above + QStringLiteral(u"ེས་བྱས།\r\n")).toUtf8()));
+        w.command(QStringLiteral("C1"));
+        w.run(QStringLiteral("N14"));
+        QCOMPARE(w.entries(), QStringList{QStringLiteral(u"ེས")});
+        const SeenMenu page = w.rightClickPage(w.markPoint(0), QString());
+        const SeenMenu entry = w.rightClickEntry(0, QString());
+        QCOMPARE(page.items.value(0) == nyes, !above.isEmpty());
+        QCOMPARE(entry.items.value(0), page.items.value(0));
+        QVERIFY(page.items.contains(nyes));
     }
 }
 

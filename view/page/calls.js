@@ -28,8 +28,8 @@ window.__quillemCalls = (() => {
             throw new Error('No style property ' + name);
     };
 
-    // What a context menu or the list needs to know of a mark: its text and
-    // the syllables around it in its phrase.
+    // What a context menu or the list needs to know of a mark: its text, the
+    // syllables around it in its phrase and the text of the page before it.
     // mark is an element, or a range whose ends lie in text nodes.
     const around = (mark, backwards) => {
         let text = '';
@@ -51,9 +51,20 @@ window.__quillemCalls = (() => {
         return found ? found[1] : '';
     };
     const describe = id => {
-        const entry = marks().live(id);
-        const mark = entry && (entry.range || entry.element);
-        return entry ? { id, text: entry.text, before: around(mark, true), after: around(mark, false) } : null;
+        const registry = marks();
+        const entry = registry.live(id);
+        if (!entry)
+            return null;
+        const mark = entry.range || entry.element;
+        let start = mark;
+        if (!(mark instanceof Range)) {
+            start = document.createRange();
+            start.setStartBefore(mark);
+        }
+        return {
+            id, text: entry.text, before: around(mark, true), after: around(mark, false),
+            textBefore: registry.textBefore(start.startContainer, start.startOffset, registry.textBeforeUnits),
+        };
     };
 
     // The answer of a call that changes marks, with the numbers of the marks

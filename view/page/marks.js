@@ -10,6 +10,40 @@
 // the registry is made on first use and kept with the document.
 window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemMarks = (() => {
     const r = { entries: [], ids: new WeakMap(), groups: [] };
+    // The text of the page before a point (a node and an offset, as a
+    // range's start), its last units up to most: what the program weighs a
+    // syllable there with. A line break or a block's edge is written as a
+    // newline, so that the runs of two lines stay apart.
+    r.textBeforeUnits = 16384;
+    r.textBefore = (container, offset, most) => {
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+        const parts = [];
+        let length = 0;
+        const add = part => {
+            if (part.length > most - length)
+                part = part.slice(part.length - (most - length));
+            parts.push(part);
+            length += part.length;
+        };
+        const take = node => add(node.nodeType === Node.TEXT_NODE ? node.data
+                                 : node.nodeName === 'BR' || node.nodeName === 'DIV' ? '\n' : '');
+        if (container.nodeType === Node.TEXT_NODE) {
+            add(container.data.slice(0, offset));
+            walker.currentNode = container;
+        } else if (offset < container.childNodes.length) {
+            walker.currentNode = container.childNodes[offset];
+        } else {
+            let last = container;
+            while (last.lastChild)
+                last = last.lastChild;
+            walker.currentNode = last;
+            if (last !== container)
+                take(last);
+        }
+        while (length < most && walker.previousNode())
+            take(walker.currentNode);
+        return parts.reverse().join('');
+    };
     r.typedMarks = window.__quillemTypedMarks?.(r);
     const changedSheet = new CSSStyleSheet();
     // The context check's marks stand apart from the red ones; a mark whose

@@ -146,28 +146,6 @@ window.__quillemTypedMarks = r => {
         }
     };
 
-    // The text before a line, its last units up to most: enough for the
-    // program to weigh the line with what the page wrote before it. A line
-    // break or a block's edge is written as a newline, so that the runs of
-    // two lines stay apart.
-    const textBefore = (line, most) => {
-        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
-        walker.currentNode = line.startBreak || line.container;
-        const parts = [];
-        let length = 0;
-        while (length < most && walker.previousNode()) {
-            const node = walker.currentNode;
-            let part = '';
-            if (node.nodeType === Node.TEXT_NODE)
-                part = node.data.length > most - length ? node.data.slice(node.data.length - (most - length)) : node.data;
-            else if (node.nodeName === 'BR' || node.nodeName === 'DIV')
-                part = '\n';
-            parts.push(part);
-            length += part.length;
-        }
-        return parts.reverse().join('');
-    };
-
     // The text nodes of a line, each with the offset of its first unit.
     const textsOf = line => {
         const walker = document.createTreeWalker(line.container, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
@@ -379,7 +357,10 @@ window.__quillemTypedMarks = r => {
                     addLines(node, lines);
             dirty.clear();
             pending = [...lines.values()];
-            return pending.map(line => ({ text: line.text, before: textBefore(line, 16384) }));
+            return pending.map(line => ({
+                text: line.text,
+                before: r.textBefore(line.range.startContainer, line.range.startOffset, r.textBeforeUnits),
+            }));
         },
         markLines: rejected => {
             const changes = [];

@@ -1,14 +1,19 @@
 // The document layer on a text of a million syllables, a few per cent of
 // them misspelled: the check walk with the real checker, and the conversions
-// that Open, Check and Save run over the whole text.
+// that Open, Check and Save run over the whole text. With QUILLEM_REAL_TEXT
+// naming a UTF-8 file of real running text (bench/open_check_bench.sh ...
+// real makes one: build/bench-real-3MB.txt), also the walk with the context
+// check as the window's Check runs it, on one thread and on two.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "checker/common_util.h"
+#include "checker/context_check.h"
 #include "document/check_text.h"
 #include "document/page.h"
 #include "document/save_text.h"
@@ -77,6 +82,30 @@ void BM_CheckText(benchmark::State& state) {
     state.counters["units"] = static_cast<double>(f.text.size());
 }
 BENCHMARK(BM_CheckText)->Unit(benchmark::kMillisecond);
+
+// The walk with the context check over real text, each syllable weighed as
+// the kind of text around it, the page shared among threads.
+void BM_CheckTextWithContext(benchmark::State& state) {
+    const char* path = std::getenv("QUILLEM_REAL_TEXT");
+    if (path == nullptr) {
+        state.SkipWithError("QUILLEM_REAL_TEXT names no file");
+        return;
+    }
+    static const quillem::ContextChecker context;
+    static const std::u16string page = quillem::TextToBody(quillem::DecodeUtf8(quillem::ReadFileBytes(path)));
+    const Fixture& f = Shared();
+    const quillem::TextKinds kinds = quillem::TextKindsOf(page, f.checker, context);
+    const quillem::ContextPass pass = [&](std::span<const quillem::ContextSyllable> window, const quillem::TextMemory& memory) {
+        const auto at = static_cast<std::size_t>(window[1].Text.data() - page.data());
+        return context.Judge(window, 1, 5, {}, kinds.At(at), &memory);
+    };
+    std::size_t errors = 0;
+    for (auto _ : state)
+        errors = quillem::CheckTextInParts(page, f.checker, &pass, static_cast<std::size_t>(state.range(0))).Errors.size();
+    state.counters["errors"] = static_cast<double>(errors);
+    state.counters["units"] = static_cast<double>(page.size());
+}
+BENCHMARK(BM_CheckTextWithContext)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StripTagsOfMarkedBody(benchmark::State& state) {
     const Fixture& f = Shared();

@@ -435,27 +435,44 @@ double ContextChecker::Left(const Mix& mix, std::uint32_t before, std::size_t be
     return std::log(p);
 }
 
-ContextChecker::Places ContextChecker::Place(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
-    // Real text repeats its pairs: the latest answers are kept per thread.
-    // Big enough for a long text's pairs, so kept on the heap; small enough
-    // (2 MB) to stay in the processor's cache, which matters more.
-    constexpr unsigned kBits = 17;
-    struct Slot {
-        std::uint64_t Key = 0;
-        Places Value{};
-    };
+namespace {
+
+// Real text repeats its pairs: the latest places are kept per thread. Big
+// enough for a long text's pairs, so kept on the heap; small enough (2 MB)
+// to stay in the processor's cache, which matters more.
+struct PlaceSlot {
+    std::uint64_t Key = 0;
+    std::array<float, ContextData::kCorpora> Value{};
+};
+constexpr unsigned kPlaceBits = 17;
+
+PlaceSlot& PlaceSlotOf(const void* owner, std::uint64_t key) {
     struct Known {
-        const ContextChecker* Owner = nullptr;
-        std::vector<Slot> Slots;  // a key beside its value: one look at memory
+        const void* Owner = nullptr;
+        std::vector<PlaceSlot> Slots;  // a key beside its value: one look at memory
     };
     thread_local Known known;
-    if (known.Owner != this) {
-        known.Owner = this;
-        known.Slots.assign(std::size_t{1} << kBits, Slot{});
+    if (known.Owner != owner) {
+        known.Owner = owner;
+        known.Slots.assign(std::size_t{1} << kPlaceBits, PlaceSlot{});
     }
+    return known.Slots[(key * 0x9E3779B97F4A7C15u) >> (64 - kPlaceBits)];
+}
+
+}  // namespace
+
+std::uint64_t ContextChecker::PlaceKey(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) noexcept {
+    return (std::uint64_t{before != kUnknown ? before : 0x10000u + static_cast<std::uint32_t>(beforeClass)} << 20 | s) + 1;
+}
+
+void ContextChecker::WillPlace(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
+    __builtin_prefetch(&PlaceSlotOf(this, PlaceKey(before, beforeClass, s)));
+}
+
+ContextChecker::Places ContextChecker::Place(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept {
     if (s == kUnknown) return Estimate(before, beforeClass, s);
-    const std::uint64_t key = (std::uint64_t{before != kUnknown ? before : 0x10000u + static_cast<std::uint32_t>(beforeClass)} << 20 | s) + 1;
-    Slot& slot = known.Slots[(key * 0x9E3779B97F4A7C15u) >> (64 - kBits)];
+    const std::uint64_t key = PlaceKey(before, beforeClass, s);
+    PlaceSlot& slot = PlaceSlotOf(this, key);
     if (slot.Key != key) {
         slot.Key = key;
         slot.Value = Estimate(before, beforeClass, s);
@@ -570,6 +587,37 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const bool hasAfter = i + 1 < line.size() && line[i + 1].AfterTsheg;
     const Known next = hasAfter ? Look(line[i + 1].Text) : Known{};
     const std::uint32_t after = next.Id;
+    // The place after is new to the walk, unlike the place before (the last
+    // syllable's place after): fetched while the rest is looked at.
+    if (s != kUnknown && after != kUnknown) WillPlace(s, FClass[s], after);
+    // Real text repeats its syllables in the same places: the places already
+    // passed on this thread are remembered, with the fit of the syllable
+    // written there.
+    constexpr unsigned kPassedBits = 14;
+    struct PassedPlace {
+        std::uint64_t Key;
+        float Own;       // the fit of the syllable written
+        float Recalled;  // what the memory added to it
+    };
+    struct Passed {
+        const ContextChecker* Owner = nullptr;
+        std::array<PassedPlace, 1 << kPassedBits> Places{};
+    };
+    thread_local Passed passed;
+    if (passed.Owner != this) {
+        passed.Owner = this;
+        passed.Places.fill({});
+    }
+    std::uint64_t key = 0;
+    PassedPlace* place = nullptr;
+    if (s != kUnknown) {
+        const std::uint64_t left = before != kUnknown ? before : 0x10000u + beforeClass;
+        key = (std::uint64_t{static_cast<std::uint8_t>(kind)} << 60 | left << 40 | std::uint64_t{s} << 20 |
+               (after != kUnknown ? after : 0xFFFFFu)) + 1;
+        place = &passed.Places[(key * 0x9E3779B97F4A7C15u) >> (64 - kPassedBits)];
+        // Fetched while the memory is looked at.
+        __builtin_prefetch(place);
+    }
     // What the text before has written in this place: nothing, unless it
     // has joined something to the syllable before or to the one after.
     const bool remembering = memory != nullptr && !memory->Empty();
@@ -610,44 +658,17 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         return false;
     };
 
-    // Real text repeats its syllables in the same places: the places already
-    // passed on this thread are remembered, with the fit of the syllable
-    // written there.
-    constexpr unsigned kPassedBits = 14;
-    struct Passed {
-        const ContextChecker* Owner = nullptr;
-        std::array<std::uint64_t, 1 << kPassedBits> Keys{};
-        std::array<float, 1 << kPassedBits> Own{};       // the fit of the syllable written
-        std::array<float, 1 << kPassedBits> Recalled{};  // what the memory added to it
-    };
-    thread_local Passed passed;
-    if (passed.Owner != this) {
-        passed.Owner = this;
-        passed.Keys.fill(0);
-    }
-    std::uint64_t key = 0;
-    std::size_t slot = 0;
-    if (s != kUnknown) {
-        const std::uint64_t left = before != kUnknown ? before : 0x10000u + beforeClass;
-        key = (std::uint64_t{static_cast<std::uint8_t>(kind)} << 60 | left << 40 | std::uint64_t{s} << 20 |
-               (after != kUnknown ? after : 0xFFFFFu)) + 1;
-        slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kPassedBits));
-    }
     const double ownRecalled = recalling ? Recalled(memory, beforeKey, written.Key, afterKey, FWeights.RecallWritten) : 0.0;
     // Quiet then: quiet now, unless the memory vouches less for the syllable
     // written or recalls a reading that could win.
     // (Kept as floats: the recalled values are a few far apart, and the fit
     // bounds candidates with room to spare.)
-    if (key != 0 && passed.Keys[slot] == key && ownRecalled >= passed.Recalled[slot] &&
-        !candidatesRecalled(passed.Own[slot] - 1e-3 + ownRecalled))
+    if (place != nullptr && place->Key == key && ownRecalled >= place->Recalled &&
+        !candidatesRecalled(place->Own - 1e-3 + ownRecalled))
         return finding;
     const double ownFit = FitIds(mix, before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
     const auto pass = [&] {
-        if (key != 0 && !recalledAny) {
-            passed.Keys[slot] = key;
-            passed.Own[slot] = static_cast<float>(ownFit);
-            passed.Recalled[slot] = static_cast<float>(ownRecalled);
-        }
+        if (place != nullptr && !recalledAny) *place = {key, static_cast<float>(ownFit), static_cast<float>(ownRecalled)};
         return finding;
     };
     const double own = ownFit + ownRecalled;
@@ -673,11 +694,14 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s];
     // None of them can win even in the best place: their list is not read.
     const std::size_t end = s == kUnknown || mix.BestChannel[s] + mostRecalled + most - own < source.Threshold ? begin : FCandidateStarts[s + 1];
-    for (std::size_t j = begin; j < end; ++j) {
+    // Those that could win in the best place, whatever the memory recalls:
+    // a prefix. Their places before are asked for at once, so that the
+    // processor fetches them side by side rather than one after the other.
+    std::size_t last = begin;
+    while (last < end && candidates[last].Channel + mostRecalled + most - own >= source.Threshold)
+        WillPlace(before, beforeClass, candidates[last++].Id);
+    for (std::size_t j = begin; j < last; ++j) {
         const Candidate& c = candidates[j];
-        // This one cannot win even in the best place, whatever the memory
-        // recalls.
-        if (c.Channel + mostRecalled + most - own < source.Threshold) break;
         // Nor this one, wherever it stands.
         const double place = bestPlace(c.Id);
         if (c.Channel + mostRecalled + place - own < source.Threshold && best - own < source.Threshold) continue;

@@ -289,6 +289,9 @@ private:
     Known Look(std::u16string_view syllable) const noexcept;
     double Left(const Mix& mix, std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
     Places Place(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
+    static std::uint64_t PlaceKey(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) noexcept;
+    // Place will soon be asked for this: its answer is fetched ahead.
+    void WillPlace(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
     Places Estimate(std::uint32_t before, std::size_t beforeClass, std::uint32_t s) const noexcept;
     // The fit of s between before and after; when atLeast is given and the
     // place before already shows that the fit stays below it, -infinity,

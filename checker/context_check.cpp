@@ -293,8 +293,8 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
         if (FCandidateStarts[i] < FCandidateStarts[i + 1]) mix.BestChannel[i] = (*mix.Candidates)[FCandidateStarts[i]].Channel;
 }
 
-std::vector<ContextChecker::Candidate> ContextChecker::MakeCandidates(const Mix& mix, const ContextWeights::Source& source,
-                                    const std::vector<std::vector<std::uint16_t>>& particles) {
+std::vector<ContextChecker::Candidate> ContextChecker::MakeCandidates(
+    const Mix& mix, const ContextWeights::Source& source, const std::vector<std::vector<std::uint16_t>>& particles) {
     const std::size_t size = FData.Size();
     std::vector<float> logPrior(size);
     for (std::size_t i = 0; i < size; ++i) logPrior[i] = static_cast<float>(std::log(UnigramMix(mix, static_cast<std::uint32_t>(i))));
@@ -609,14 +609,14 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         passed.Places.fill({});
     }
     std::uint64_t key = 0;
-    PassedPlace* place = nullptr;
+    PassedPlace* remembered = nullptr;
     if (s != kUnknown) {
         const std::uint64_t left = before != kUnknown ? before : 0x10000u + beforeClass;
         key = (std::uint64_t{static_cast<std::uint8_t>(kind)} << 60 | left << 40 | std::uint64_t{s} << 20 |
                (after != kUnknown ? after : 0xFFFFFu)) + 1;
-        place = &passed.Places[(key * 0x9E3779B97F4A7C15u) >> (64 - kPassedBits)];
+        remembered = &passed.Places[(key * 0x9E3779B97F4A7C15u) >> (64 - kPassedBits)];
         // Fetched while the memory is looked at.
-        __builtin_prefetch(place);
+        __builtin_prefetch(remembered);
     }
     // What the text before has written in this place: nothing, unless it
     // has joined something to the syllable before or to the one after.
@@ -663,12 +663,13 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     // written or recalls a reading that could win.
     // (Kept as floats: the recalled values are a few far apart, and the fit
     // bounds candidates with room to spare.)
-    if (place != nullptr && place->Key == key && ownRecalled >= place->Recalled &&
-        !candidatesRecalled(place->Own - 1e-3 + ownRecalled))
+    if (remembered != nullptr && remembered->Key == key && ownRecalled >= remembered->Recalled &&
+        !candidatesRecalled(remembered->Own - 1e-3 + ownRecalled))
         return finding;
     const double ownFit = FitIds(mix, before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
     const auto pass = [&] {
-        if (place != nullptr && !recalledAny) *place = {key, static_cast<float>(ownFit), static_cast<float>(ownRecalled)};
+        if (remembered != nullptr && !recalledAny)
+            *remembered = {key, static_cast<float>(ownFit), static_cast<float>(ownRecalled)};
         return finding;
     };
     const double own = ownFit + ownRecalled;
@@ -702,7 +703,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         WillPlace(before, beforeClass, candidates[last++].Id);
     for (std::size_t j = begin; j < last; ++j) {
         const Candidate& c = candidates[j];
-        // Nor this one, wherever it stands.
+        // This one cannot win wherever it stands.
         const double place = bestPlace(c.Id);
         if (c.Channel + mostRecalled + place - own < source.Threshold && best - own < source.Threshold) continue;
         const double channel = c.Channel + recalled(FKeys[c.Id]);

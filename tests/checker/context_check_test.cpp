@@ -88,6 +88,9 @@ TEST_F(ContextCheck, FindsTheParticleFormThatDisagreesWithTheSyllableBefore) {
         {"terminal after na", u"དེ་ལྟར་ཡིན་དོ།", {"དོ>ནོ"}, true},
         {"terminal after ga", u"འདུག་དོ།", {"དོ>གོ"}, false},
         {"continuative after sa", u"བཞུགས་སྟེ།", {"སྟེ>ཏེ"}, true},
+        {"nominaliser after na", u"ཆོས་ཉིད་ཡིན་བ་ཡང་མ་ཡིན།", {"བ>པ"}, true},
+        {"nominaliser po after na", u"རྒྱལ་པོ་ཆེན་བོ།", {"བོ>པོ"}, true},
+        {"concessive after sa", u"བྱས་འང་།", {"འང>ཀྱང"}, true},
     };
     for (const auto& c : cases)
         for (const TextKind kind : kEveryKind) {
@@ -109,6 +112,9 @@ TEST_F(ContextCheck, CleanSentencesStayQuiet) {
              u"ང་ཚོ་ཁ་སང་ལྷ་སར་ཕྱིན་པ་ཡིན།",
              u"ཁོང་གིས་དཔེ་ཆ་ཀློག་གི་འདུག",
              u"རྒྱལ་པོའི་ཕོ་བྲང་དུ་ཕྱིན་ནོ།",
+             u"ཆོས་ཉིད་ཡིན་པ་ཡང་མ་ཡིན།",
+             u"རྒྱལ་པོ་ཆེན་པོ།",
+             u"མི་ཤེས་ཀྱང་། དེ་ལྟར་ན་ཡང་བདེན་ནོ།",
          })
         for (const TextKind kind : kEveryKind)
             EXPECT_EQ(Findings(line, {}, kind), std::vector<std::string>{}) << Utf8(line) << " as " << Name(kind);

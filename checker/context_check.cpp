@@ -844,12 +844,9 @@ double ContextChecker::ModernEvidence(std::u16string_view syllable) const noexce
 
 std::vector<ContextSyllable> ContextLine(std::u16string_view line, const std::function<bool(std::u16string_view)>& accepted) {
     std::vector<ContextSyllable> syllables;
-    std::size_t gapStart = 0;
-    ForEachRun(line, [&](std::size_t start, std::size_t end) {
+    ForEachRun(line, [&](std::size_t start, std::size_t end, bool afterTsheg) {
         const std::u16string_view run = line.substr(start, end - start);
-        const bool afterTsheg = !syllables.empty() && start - gapStart == 1 && line[gapStart] == kTsheg;
         syllables.push_back({run, afterTsheg, accepted(run)});
-        gapStart = end;
         return true;
     });
     return syllables;

@@ -161,10 +161,14 @@ std::span<const std::u16string_view> ParticleGroups() noexcept;
 // A run is made of code units in U+0F40..U+0FBC, by value alone.
 constexpr bool IsRunUnit(char16_t unit) noexcept { return unit >= 0x0F40 && unit <= 0x0FBC; }
 
-// Calls visit(start, end) for every maximal run of Text, in order, as
-// offsets in code units; stops early when visit returns false.
+// Calls visit(start, end, afterTsheg) for every maximal run of Text, in
+// order, as offsets in code units; afterTsheg: exactly one tsheg between it
+// and the run before (the one pair of neighbours the context check weighs).
+// Stops early when visit returns false.
 template <class Visit>
 void ForEachRun(std::u16string_view Text, Visit&& visit) {
+    std::size_t lastEnd = 0;
+    bool any = false;
     for (std::size_t pos = 0; pos < Text.size();) {
         if (!IsRunUnit(Text[pos])) {
             ++pos;
@@ -172,8 +176,9 @@ void ForEachRun(std::u16string_view Text, Visit&& visit) {
         }
         std::size_t end = pos;
         while (end < Text.size() && IsRunUnit(Text[end])) ++end;
-        if (!visit(pos, end)) return;
-        pos = end;
+        if (!visit(pos, end, any && pos == lastEnd + 1 && Text[lastEnd] == u'\u0F0B')) return;
+        lastEnd = pos = end;
+        any = true;
     }
 }
 

@@ -25,13 +25,8 @@ void RememberEnd(TextMemory& memory, std::u16string_view Text) {
         if (from == 0) break;
         while (from > 0 && IsRunUnit(Text[from - 1])) --from;
     }
-    std::size_t lastEnd = 0;
-    bool any = false;
-    ForEachRun(Text.substr(from), [&](std::size_t start, std::size_t end) {
-        const bool afterTsheg = any && start == lastEnd + 1 && Text[from + lastEnd] == u'\u0F0B';
+    ForEachRun(Text.substr(from), [&](std::size_t start, std::size_t end, bool afterTsheg) {
         memory.Add(Text.substr(from + start, end - start), afterTsheg);
-        lastEnd = end;
-        any = true;
         return true;
     });
 }

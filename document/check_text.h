@@ -119,8 +119,7 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker, const Co
         memory->Add(window[1].Text, window[1].AfterTsheg);
     };
 
-    std::size_t lastEnd = 0;
-    ForEachRun(Text, [&](std::size_t pos, std::size_t end) {
+    ForEachRun(Text, [&](std::size_t pos, std::size_t end, bool afterTsheg) {
         const std::u16string_view run = Text.substr(pos, end - pos);
         bool good = accepted.contains(run);
         if (!good && checker.checkfont(run)) {
@@ -130,7 +129,6 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker, const Co
         if (context == nullptr) {
             write(pos, run, good ? std::u16string_view() : markOpen);
         } else {
-            const bool afterTsheg = waiting && pos == lastEnd + 1 && Text[lastEnd] == u'\u0F0B';
             window[2] = {run, afterTsheg, good};
             if (waiting) settle(3);
             window[0] = window[1];
@@ -138,7 +136,6 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker, const Co
             waitingBegin = pos;
             waiting = true;
         }
-        lastEnd = end;
         return true;
     });
     if (waiting) settle(2);
@@ -184,7 +181,7 @@ TextKinds TextKindsOf(std::u16string_view Text, const Checker& checker, const Co
     };
     std::vector<Stretch> stretches;
     std::size_t runs = 0, rejected = 0;
-    ForEachRun(Text, [&](std::size_t start, std::size_t end) {
+    ForEachRun(Text, [&](std::size_t start, std::size_t end, bool) {
         const std::u16string_view run = Text.substr(start, end - start);
         if (runs % kKindStretch == 0) stretches.push_back({start, 0});
         const bool accepted = checker.checkfont(run);
@@ -273,8 +270,7 @@ std::vector<LineFinding> LineFindings(std::u16string_view Line, const Checker& c
         bool afterTsheg, accepted;
     };
     std::vector<Run> runs;
-    ForEachRun(Line, [&](std::size_t start, std::size_t end) {
-        const bool afterTsheg = !runs.empty() && start == runs.back().end + 1 && Line[start - 1] == u'\u0F0B';
+    ForEachRun(Line, [&](std::size_t start, std::size_t end, bool afterTsheg) {
         runs.push_back({start, end, afterTsheg, static_cast<bool>(checker.checkfont(Line.substr(start, end - start)))});
         return true;
     });
@@ -296,7 +292,7 @@ std::vector<LineFinding> LineFindings(std::u16string_view Line, const Checker& c
             ContextFinding finding = (*context)(std::span(window).first(last ? 2 : 3), *memory);
             if (!finding.Corrections.empty()) found.push_back({runs[i].start, runs[i].end, std::move(finding.Corrections)});
         }
-        if (memory) memory->Add(syllable(runs[i]).Text, runs[i].afterTsheg);
+        if (memory) memory->Add(Line.substr(runs[i].start, runs[i].end - runs[i].start), runs[i].afterTsheg);
     }
     return found;
 }

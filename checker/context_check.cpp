@@ -288,9 +288,6 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
         if (shared) mix.Candidates = FMixes[other].Candidates;  // the same list, not a copy
     }
     if (!shared) mix.Candidates = std::make_shared<const std::vector<Candidate>>(MakeCandidates(mix, source, particles));
-    mix.BestChannel.assign(size, -1e9F);
-    for (std::size_t i = 0; i < size; ++i)
-        if (FCandidateStarts[i] < FCandidateStarts[i + 1]) mix.BestChannel[i] = (*mix.Candidates)[FCandidateStarts[i]].Channel;
 }
 
 std::vector<ContextChecker::Candidate> ContextChecker::MakeCandidates(
@@ -649,7 +646,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     // Whether the memory recalls a candidate that could win against a
     // syllable written with this fit.
     const auto candidatesRecalled = [&](double own) {
-        if (!recalling || mix.BestChannel[s] + mostRecalled + most - own < source.Threshold) return false;
+        if (!recalling) return false;
         for (std::size_t j = FCandidateStarts[s]; j < FCandidateStarts[s + 1]; ++j) {
             const Candidate& c = candidates[j];
             if (c.Channel + mostRecalled + most - own < source.Threshold) break;
@@ -693,11 +690,11 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         }
     }
     const std::size_t begin = s == kUnknown ? 0 : FCandidateStarts[s];
-    // None of them can win even in the best place: their list is not read.
-    const std::size_t end = s == kUnknown || mix.BestChannel[s] + mostRecalled + most - own < source.Threshold ? begin : FCandidateStarts[s + 1];
+    const std::size_t end = s == kUnknown ? begin : FCandidateStarts[s + 1];
     // Those that could win in the best place, whatever the memory recalls:
-    // a prefix. Their places before are asked for at once, so that the
-    // processor fetches them side by side rather than one after the other.
+    // a prefix, since they come by their channel (often none). Their places
+    // before are asked for at once, so that the processor fetches them side
+    // by side rather than one after the other.
     std::size_t last = begin;
     while (last < end && candidates[last].Channel + mostRecalled + most - own >= source.Threshold)
         WillPlace(before, beforeClass, candidates[last++].Id);

@@ -274,7 +274,6 @@ private:
         // Per syllable, the few weighed, by their channel; every kind has
         // the same candidates, so the same starts.
         std::shared_ptr<const std::vector<Candidate>> Candidates;
-        std::vector<float> BestChannel;      // per syllable, its first candidate's
         // Per particle group, per ending class and form, the log share.
         std::vector<std::vector<float>> Shares;
     };

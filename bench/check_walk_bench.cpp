@@ -107,6 +107,21 @@ void BM_CheckTextWithContext(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckTextWithContext)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the window's Check works out before that walk: the kinds of text of
+// the page, by place.
+void BM_TextKindsOf(benchmark::State& state) {
+    const char* path = std::getenv("QUILLEM_REAL_TEXT");
+    if (path == nullptr) {
+        state.SkipWithError("QUILLEM_REAL_TEXT names no file");
+        return;
+    }
+    static const quillem::ContextChecker context;
+    static const std::u16string page = quillem::TextToBody(quillem::DecodeUtf8(quillem::ReadFileBytes(path)));
+    const Fixture& f = Shared();
+    for (auto _ : state) benchmark::DoNotOptimize(quillem::TextKindsOf(page, f.checker, context));
+}
+BENCHMARK(BM_TextKindsOf)->Unit(benchmark::kMillisecond);
+
 void BM_StripTagsOfMarkedBody(benchmark::State& state) {
     const Fixture& f = Shared();
     for (auto _ : state) benchmark::DoNotOptimize(quillem::StripTags(f.marked, false));

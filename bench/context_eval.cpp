@@ -470,7 +470,8 @@ bool SetWeight(ContextWeights& w, const std::string& assignment) {
         kind[0] = static_cast<char>(kind[0] - 'a' + 'A');
         ContextWeights::Source& source = w.Of(static_cast<TextKind>(k));
         for (const auto& [field, at] : {std::pair{"Typing", &source.Typing}, {"Ocr", &source.Ocr}, {"OcrTable", &source.OcrTable},
-                                        {"Particle", &source.Particle}, {"Threshold", &source.Threshold}, {"Modern", &source.Modern}})
+                                        {"Particle", &source.Particle}, {"Threshold", &source.Threshold}, {"Modern", &source.Modern},
+                                        {"OcrRight", &source.OcrRight}})
             fields[kind + "." + field] = at;
     }
     const auto found = fields.find(name);

@@ -663,7 +663,8 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     if (remembered != nullptr && remembered->Key == key && ownRecalled >= remembered->Recalled &&
         !candidatesRecalled(remembered->Own - 1e-3 + ownRecalled))
         return finding;
-    const double ownFit = FitIds(mix, before, beforeClass, s, after, EndingClass(here.Text)) + FWeights.Kept;
+    const double kept = FWeights.Kept + (source.OcrRight != 0 && s != kUnknown ? source.OcrRight * FData.OcrRight[s] / 100.0 : 0.0);
+    const double ownFit = FitIds(mix, before, beforeClass, s, after, EndingClass(here.Text)) + kept;
     const auto pass = [&] {
         if (remembered != nullptr && !recalledAny)
             *remembered = {key, static_cast<float>(ownFit), static_cast<float>(ownRecalled)};

@@ -53,6 +53,10 @@ struct ContextData {
     std::span<const std::int16_t> Typing;
     std::span<const std::int16_t> OcrLetters;
     std::span<const std::int16_t> OcrTable;
+    // Per syllable, the log of how often the OCR was right where it read
+    // it (0 for a syllable it never read): what the OCR misreads as
+    // another syllable is a suspect wherever it stands.
+    std::span<const std::int16_t> OcrRight;
     static constexpr std::int16_t kNoChannel = INT16_MIN;
 
     std::size_t Size() const noexcept { return Ends.size(); }
@@ -119,11 +123,12 @@ struct ContextWeights {
         double Particle;   // one form of a particle for another
         double Threshold;  // how much likelier a correction must be to be reported
         double Modern;     // the weight of the modern corpus against the classical, before the neighbours tell
+        double OcrRight = 0;  // the weight of how often the OCR was right where it read the syllable
     };
     Source Clean{1.0, -2.0, -2.0, 0.0, 8.9, 0.3};
     Source Classical{1.0, -2.0, -2.0, 0.0, 8.95, 0.02};
     Source Modern{1.0, -2.0, -2.0, 0.0, 8.27, 0.9};
-    Source Noisy{-3.0, -1.0, 2.0, -2.0, 7.3, 0.3};
+    Source Noisy{-3.0, -1.0, 2.0, -1.0, 8.4, 0.3, 2.0};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together

@@ -158,7 +158,10 @@ int main(int argc, char** argv) {
             if (model.IsComplete(syllable)) known.try_emplace(syllable, false);
         }
         std::map<std::pair<std::u16string, std::u16string>, double> table;  // (read, true) substituted
+        std::map<std::u16string, double> readRightly, readWrongly;  // per syllable the OCR read
+        for (const auto& row : readRight) readRightly[Utf8ToUtf16(row[0])] += std::stod(row[1]);
         for (const auto& row : confusions) {
+            readWrongly[Utf8ToUtf16(row[0])] += std::stod(row[3]);
             if (row[2] != "substituted") continue;
             const std::u16string read = Utf8ToUtf16(row[0]), truth = Utf8ToUtf16(row[1]);
             letters.Learn(read, truth, std::stod(row[3]));
@@ -289,6 +292,17 @@ int main(int argc, char** argv) {
             }
             candidateStarts.push_back(static_cast<std::uint32_t>(candidates.size()));
         }
+        // How often the OCR was right where it read each syllable, as a log
+        // with one reading right added: 0 for a syllable the OCR never read.
+        std::vector<std::int16_t> ocrRight;
+        for (const auto& s : syllables) {
+            const auto times = [&](const auto& counts) {
+                const auto found = counts.find(s);
+                return found == counts.end() ? 0.0 : found->second;
+            };
+            ocrRight.push_back(Hundredths(std::max(kLowest, std::log((times(readRightly) + 1) / (times(readRightly) + times(readWrongly) + 1)))));
+        }
+        WriteArray(out, "std::int16_t", "kOcrRight", ocrRight);
         WriteArray(out, "std::uint32_t", "kCandidateStarts", candidateStarts);
         WriteArray(out, "std::uint16_t", "kCandidates", candidates);
         WriteArray(out, "std::int16_t", "kTyping", typing);
@@ -305,7 +319,7 @@ int main(int argc, char** argv) {
                 << span(p + "ClassCounts") << ", " << totals[k] << "u}" << (k + 1 < ContextData::kCorpora ? ", " : "");
         }
         out << "}, " << span("kCandidateStarts") << ", " << span("kCandidates") << ", " << span("kTyping") << ", "
-            << span("kOcrLetters") << ", " << span("kOcrTable") << "};\n    return data;\n}\n\n}  // namespace quillem\n";
+            << span("kOcrLetters") << ", " << span("kOcrTable") << ", " << span("kOcrRight") << "};\n    return data;\n}\n\n}  // namespace quillem\n";
 
         std::ifstream old(argv[2], std::ios::binary);
         std::ostringstream oldText;

@@ -130,11 +130,24 @@ TEST_F(ContextCheck, NoisyTextExpectsMoreSlips) {
     } cases[] = {
         {u"བཅོམ་ལྡན་འདུས་ཀྱིས", {"འདུས>འདས"}},
         {u"ཁྱིམ་གཤན་དུ", {"གཤན>གཞན"}},
-        {u"ཙེས་མྱུས་སོ", {"མྱུས>སྨྲས"}},
+        {u"ཙེས་མྱུས་སོ", {"ཙེས>ཅེས", "མྱུས>སྨྲས"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Findings(c.line, {}, TextKind::Noisy), c.noisy) << Utf8(c.line);
         EXPECT_EQ(Findings(c.line), std::vector<std::string>{}) << Utf8(c.line);
+    }
+}
+
+// A syllable that the OCR has mostly read where another stood (ཚོས for
+// ཆོས) is suspect in OCR output even where its neighbours barely tell.
+TEST_F(ContextCheck, NoisyTextSuspectsWhatTheOcrMostlyMisreads) {
+    ContextWeights unweighed;
+    unweighed.Noisy.OcrRight = 0;
+    const ContextChecker withoutRecord(unweighed);
+    for (std::u16string_view text : {u"དམ་པའི་ཚོས་ལ", u"དེ་བཞིན་གཤེགས་པའི་ཚོས"}) {
+        EXPECT_EQ(Findings(text, {}, TextKind::Noisy), std::vector<std::string>{"ཚོས>ཆོས"}) << Utf8(text);
+        EXPECT_EQ(Findings(text), std::vector<std::string>{}) << Utf8(text);
+        EXPECT_TRUE(withoutRecord.Check(Line(text), 3, {}, TextKind::Noisy).empty()) << Utf8(text);
     }
 }
 

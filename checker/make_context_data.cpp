@@ -151,15 +151,15 @@ int main(int argc, char** argv) {
         auto held = std::make_unique<OcrLetters>();
         OcrLetters& letters = *held;
         std::map<std::u16string, double> truths;  // how often the OCR met each true syllable
+        std::map<std::u16string, double> readRightly, readWrongly;  // per syllable the OCR read
         for (const auto& row : readRight) {
             const std::u16string syllable = Utf8ToUtf16(row[0]);
             letters.Seen(syllable, std::stod(row[1]));
             truths[syllable] += std::stod(row[1]);
+            readRightly[syllable] += std::stod(row[1]);
             if (model.IsComplete(syllable)) known.try_emplace(syllable, false);
         }
         std::map<std::pair<std::u16string, std::u16string>, double> table;  // (read, true) substituted
-        std::map<std::u16string, double> readRightly, readWrongly;  // per syllable the OCR read
-        for (const auto& row : readRight) readRightly[Utf8ToUtf16(row[0])] += std::stod(row[1]);
         for (const auto& row : confusions) {
             readWrongly[Utf8ToUtf16(row[0])] += std::stod(row[3]);
             if (row[2] != "substituted") continue;

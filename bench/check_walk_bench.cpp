@@ -3,11 +3,13 @@
 // that Open, Check and Save run over the whole text. With QUILLEM_REAL_TEXT
 // naming a UTF-8 file of real running text (bench/open_check_bench.sh ...
 // real makes one: build/bench-real-3MB.txt), also the walk with the context
-// check as the window's Check runs it, on one thread and on two.
+// check as the window's Check runs it, on one thread and on two, and the
+// kinds of text that Check works out before it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -83,21 +85,35 @@ void BM_CheckText(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckText)->Unit(benchmark::kMillisecond);
 
+// The page of real text that QUILLEM_REAL_TEXT names, with a context
+// checker; none (the benchmark skipped) without it.
+struct RealPage {
+    explicit RealPage(const char* path) : Page(quillem::TextToBody(quillem::DecodeUtf8(quillem::ReadFileBytes(path)))) {}
+    quillem::ContextChecker Context;
+    std::u16string Page;
+};
+
+const RealPage* Real(benchmark::State& state) {
+    static const std::unique_ptr<const RealPage> real = []() -> std::unique_ptr<const RealPage> {
+        const char* path = std::getenv("QUILLEM_REAL_TEXT");
+        if (path == nullptr) return nullptr;
+        return std::make_unique<const RealPage>(path);
+    }();
+    if (!real) state.SkipWithError("QUILLEM_REAL_TEXT names no file");
+    return real.get();
+}
+
 // The walk with the context check over real text, each syllable weighed as
 // the kind of text around it, the page shared among threads.
 void BM_CheckTextWithContext(benchmark::State& state) {
-    const char* path = std::getenv("QUILLEM_REAL_TEXT");
-    if (path == nullptr) {
-        state.SkipWithError("QUILLEM_REAL_TEXT names no file");
-        return;
-    }
-    static const quillem::ContextChecker context;
-    static const std::u16string page = quillem::TextToBody(quillem::DecodeUtf8(quillem::ReadFileBytes(path)));
+    const RealPage* real = Real(state);
+    if (real == nullptr) return;
+    const std::u16string& page = real->Page;
     const Fixture& f = Shared();
-    const quillem::TextKinds kinds = quillem::TextKindsOf(page, f.checker, context);
+    const quillem::TextKinds kinds = quillem::TextKindsOf(page, f.checker, real->Context);
     const quillem::ContextPass pass = [&](std::span<const quillem::ContextSyllable> window, const quillem::TextMemory& memory) {
         const auto at = static_cast<std::size_t>(window[1].Text.data() - page.data());
-        return context.Judge(window, 1, 5, {}, kinds.At(at), &memory);
+        return real->Context.Judge(window, 1, 5, {}, kinds.At(at), &memory);
     };
     std::size_t errors = 0;
     for (auto _ : state)
@@ -110,15 +126,10 @@ BENCHMARK(BM_CheckTextWithContext)->Arg(1)->Arg(2)->ArgName("threads")->Unit(ben
 // What the window's Check works out before that walk: the kinds of text of
 // the page, by place.
 void BM_TextKindsOf(benchmark::State& state) {
-    const char* path = std::getenv("QUILLEM_REAL_TEXT");
-    if (path == nullptr) {
-        state.SkipWithError("QUILLEM_REAL_TEXT names no file");
-        return;
-    }
-    static const quillem::ContextChecker context;
-    static const std::u16string page = quillem::TextToBody(quillem::DecodeUtf8(quillem::ReadFileBytes(path)));
+    const RealPage* real = Real(state);
+    if (real == nullptr) return;
     const Fixture& f = Shared();
-    for (auto _ : state) benchmark::DoNotOptimize(quillem::TextKindsOf(page, f.checker, context));
+    for (auto _ : state) benchmark::DoNotOptimize(quillem::TextKindsOf(real->Page, f.checker, real->Context));
 }
 BENCHMARK(BM_TextKindsOf)->Unit(benchmark::kMillisecond);
 

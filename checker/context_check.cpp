@@ -809,12 +809,15 @@ TextKind KindOfText(std::size_t rejected, std::size_t runs, double modern) noexc
     // A few hundred runs tell one from the other: clean text has a few
     // rejected in ten thousand, OCR output a few in a hundred or more.
     constexpr std::size_t kEnough = 200;
-    if (runs >= kEnough && rejected * 100 >= runs) return TextKind::Noisy;
     // On the development text, 20 nats either way are wrong for fewer than
     // one in a hundred stretches of 50 to 500 syllables, and are reached by
     // nearly all of 200.
     constexpr double kSure = 20;
+    // What noisy text expects (the OCR's confusions, and what it misread as
+    // what) was learnt from prints of classical text: modern text full of
+    // rejected runs (a draft, a transcript) is weighed as modern text.
     if (modern >= kSure) return TextKind::Modern;
+    if (runs >= kEnough && rejected * 100 >= runs) return TextKind::Noisy;
     if (modern <= -kSure) return TextKind::Classical;
     return TextKind::Clean;
 }

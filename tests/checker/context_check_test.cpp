@@ -151,7 +151,7 @@ TEST_F(ContextCheck, NoisyTextSuspectsWhatTheOcrMostlyMisreads) {
     }
 }
 
-TEST(KindOfText, NoisyFromOneRejectedInAHundredOnceThereAreEnough) {
+TEST(KindOfText, NoisyFromOneRejectedInAHundredOnceThereAreEnoughUnlessModern) {
     const struct {
         std::size_t rejected, runs;
         double modern;
@@ -164,7 +164,8 @@ TEST(KindOfText, NoisyFromOneRejectedInAHundredOnceThereAreEnough) {
         // Clean text is classical or modern once its syllables say so clearly.
         {0, 30, 19, TextKind::Clean},      {0, 30, -19, TextKind::Clean},
         {0, 30, 21, TextKind::Modern},     {1, 5000, -900, TextKind::Classical},
-        {2, 200, 80, TextKind::Noisy},
+        // What noisy text expects was learnt from the OCR of classical prints.
+        {2, 200, 80, TextKind::Modern},    {2, 200, 19, TextKind::Noisy},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KindOfText(c.rejected, c.runs, c.modern), c.kind) << c.rejected << " of " << c.runs << ", " << c.modern;
@@ -196,11 +197,16 @@ TEST_F(ContextCheck, TallyFollowsTheKindOfTheText) {
         for (std::size_t i = 0; i < runs; ++i) tally.Add(line[i % line.size()].Text, line[i % line.size()].Accepted);
     };
     EXPECT_EQ(tally.Kind(), TextKind::Clean);
-    read(u"དེ་ནས་བཅོམ་ལྡན་འདས་ཀྱིས་དགེ་སློང་རྣམས་ལ་བཀའ་སྩལ་པ། ཆོས་ཐམས་ཅད་ནི་མི་རྟག་པ་སྟེ།", 3000);
+    constexpr std::u16string_view classical = u"དེ་ནས་བཅོམ་ལྡན་འདས་ཀྱིས་དགེ་སློང་རྣམས་ལ་བཀའ་སྩལ་པ། ཆོས་ཐམས་ཅད་ནི་མི་རྟག་པ་སྟེ།";
+    read(classical, 3000);
     EXPECT_EQ(tally.Kind(), TextKind::Classical);
     read(u"ལོ་འདིའི་ནང་རྒྱལ་ཁབ་ཀྱི་དཔལ་འབྱོར་འཕེལ་རྒྱས་ཇི་ལྟར་བྱུང་བའི་སྐོར་ལ་ཚོགས་འདུ་བསྡུས།", 2500);
     EXPECT_EQ(tally.Kind(), TextKind::Modern);
     read(u"ཀཀ་ཁཁ་གགགག", 100);  // rejected: more than one in a hundred of all
+    // Modern text full of rejected runs is still weighed as modern text,
+    // classical text as noisy.
+    EXPECT_EQ(tally.Kind(), TextKind::Modern);
+    read(classical, 2500);
     EXPECT_EQ(tally.Kind(), TextKind::Noisy);
 }
 

@@ -134,10 +134,14 @@ TEST(TextKindsOf, ByStretchesOfThePage) {
     EXPECT_EQ(quillem::TextKindsOf(modern, checker, context).Whole(), quillem::TextKind::Modern);
     EXPECT_EQ(quillem::TextKindsOf(u"", checker, context).Whole(), quillem::TextKind::Clean);
 
+    // Noisy where the page rejects many runs, except where it is modern:
+    // what noisy text expects was learnt from the OCR of classical prints.
     const std::u16string noisy = classical + repeat(u"ཀཀ་ཁཁ་གགགག", 40) + modern;
     const quillem::TextKinds noisyKinds = quillem::TextKindsOf(noisy, checker, context);
-    EXPECT_EQ(noisyKinds.Whole(), quillem::TextKind::Noisy);
-    EXPECT_EQ(noisyKinds.At(noisy.size() - 1), quillem::TextKind::Noisy);
+    EXPECT_EQ(noisyKinds.At(0), quillem::TextKind::Noisy);
+    EXPECT_EQ(noisyKinds.At(noisy.size() - 1), quillem::TextKind::Modern);
+    EXPECT_EQ(noisyKinds.Whole(), quillem::TextKind::Clean);
+    EXPECT_EQ(quillem::TextKindsOf(classical + repeat(u"ཀཀ་ཁཁ་གགགག", 40), checker, context).Whole(), quillem::TextKind::Noisy);
 }
 
 // Reports ཁ after ཀ and one tsheg, and keeps every window it is asked about:

@@ -815,9 +815,12 @@ TextKind KindOfText(std::size_t rejected, std::size_t runs, double modern) noexc
     constexpr double kSure = 20;
     // What noisy text expects (the OCR's confusions, and what it misread as
     // what) was learnt from prints of classical text: modern text full of
-    // rejected runs (a draft, a transcript) is weighed as modern text.
-    if (modern >= kSure) return TextKind::Modern;
-    if (runs >= kEnough && rejected * 100 >= runs) return TextKind::Noisy;
+    // rejected runs (a draft, a transcript) is weighed as modern text. The
+    // OCR's misreadings spell modern syllables too (ཚོ for ཚེ), so such text
+    // needs twice the evidence.
+    const bool noisy = runs >= kEnough && rejected * 100 >= runs;
+    if (modern >= (noisy ? 2 * kSure : kSure)) return TextKind::Modern;
+    if (noisy) return TextKind::Noisy;
     if (modern <= -kSure) return TextKind::Classical;
     return TextKind::Clean;
 }

@@ -99,8 +99,9 @@ constexpr std::size_t kTextKinds = 4;
 // The kind of a text in which the model rejects rejected of runs syllables
 // and whose accepted syllables give modern nats of evidence for modern text
 // against classical (ContextChecker::ModernEvidence, summed): modern once
-// the evidence is clear; otherwise noisy from one in a hundred rejected,
-// once there are enough to tell; classical once the evidence is clear.
+// the evidence is clear (twice as clear where many runs are rejected);
+// otherwise noisy from one in a hundred rejected, once there are enough to
+// tell; classical once the evidence is clear.
 TextKind KindOfText(std::size_t rejected, std::size_t runs, double modern = 0) noexcept;
 
 // Whether text is classical or modern is weighed by stretches of this many

@@ -165,7 +165,7 @@ TEST(KindOfText, NoisyFromOneRejectedInAHundredOnceThereAreEnoughUnlessModern) {
         {0, 30, 19, TextKind::Clean},      {0, 30, -19, TextKind::Clean},
         {0, 30, 21, TextKind::Modern},     {1, 5000, -900, TextKind::Classical},
         // What noisy text expects was learnt from the OCR of classical prints.
-        {2, 200, 80, TextKind::Modern},    {2, 200, 19, TextKind::Noisy},
+        {2, 200, 80, TextKind::Modern},    {2, 200, 39, TextKind::Noisy},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KindOfText(c.rejected, c.runs, c.modern), c.kind) << c.rejected << " of " << c.runs << ", " << c.modern;

@@ -126,16 +126,16 @@ struct ContextWeights {
         double Modern;     // the weight of the modern corpus against the classical, before the neighbours tell
         double OcrRight = 0;  // the weight of how often the OCR was right where it read the syllable
     };
-    Source Clean{1.0, -2.0, -2.0, 0.0, 8.9, 0.3};
-    Source Classical{1.0, -2.0, -2.0, 0.0, 8.95, 0.02};
-    Source Modern{1.0, -2.0, -2.0, 0.0, 8.27, 0.9};
-    Source Noisy{-3.0, -1.0, 2.0, -1.0, 8.4, 0.3, 2.0};
+    Source Clean{1.0, -2.0, -2.0, 0.0, 7.9, 0.3};
+    Source Classical{1.0, -2.0, -2.0, 0.0, 7.52, 0.02};
+    Source Modern{1.0, -2.0, -2.0, 0.0, 7.3, 0.9};
+    Source Noisy{-3.0, -1.0, 2.0, -1.0, 7.5, 0.3, 2.0};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together
     double Agreement = 0.3;     // the weight of the form that the syllable before picks
     double PairPrior = 3.0;     // per follower of the syllable before: pulls a pair toward its class
-    double ClassPrior = 10.0;   // per follower of an ending: pulls it toward the single count
+    double ClassPrior = 300.0;  // per follower of an ending: pulls it toward the single count
     double Floor = 0.1;         // pseudo-count of a syllable never counted
     double Unigram = 1.2;       // the weight of a syllable's own frequency (1 as in the model)
     double OrderPrior = 1.0;    // the weight of a candidate's own frequency in the order weighed

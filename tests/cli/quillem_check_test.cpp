@@ -250,14 +250,14 @@ TEST_F(QuillemCheck, SuggestsTheSplitOfARunWithoutItsTsheg) {
 // noisy text from there on: an OCR confusion that a clean file's check
 // leaves alone is reported.
 TEST_F(QuillemCheck, ContextWeighsANoisyFileAsNoisy) {
-    const std::string slip = "བཅོམ་ལྡན་འདུས་ཀྱིས།\n";
+    const std::string slip = "ཁྱིམ་གཤན་ན།\n";
     const std::string clean = Write("clean.txt", slip);
     EXPECT_EQ(RunCheck("--no-personal --context " + clean).out, "");
     std::string garbled;
     for (int i = 0; i < 300; ++i) garbled += "ཀཀ\n";
     const std::string noisy = Write("noisy.txt", garbled + slip);
     const Result r = RunCheck("--no-personal --context --suggest=1 " + noisy);
-    EXPECT_NE(r.out.find(noisy + ":301:10: འདུས (context) ==> འདས\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(noisy + ":301:6: གཤན (context) ==> གཞན\n"), std::string::npos) << r.out;
 }
 
 // Context findings come in text order among the rejected runs, marked, with

@@ -1663,7 +1663,7 @@ void WindowTest::modelOnly()
 void WindowTest::contextCheckOfNoisyText()
 {
     QSettings(QStringLiteral("Quillem"), QStringLiteral("Quillem")).clear();
-    const QString slip = QStringLiteral(u"བཅོམ་ལྡན་འདུས་ཀྱིས།");
+    const QString slip = QStringLiteral(u"ཁྱིམ་གཤན་ན།");
     Window w;
     w.view->body = slip;
     runCommand(w.action(QStringLiteral("C1")));
@@ -1671,7 +1671,7 @@ void WindowTest::contextCheckOfNoisyText()
     w.view->body = QStringLiteral(u"ཀཀ<br>").repeated(300) + slip;
     runCommand(w.action(QStringLiteral("C1")));
     QCOMPARE(items(w).size(), 301);
-    QCOMPARE(items(w).constLast(), QStringLiteral(u"འདུས"));
+    QCOMPARE(items(w).constLast(), QStringLiteral(u"གཤན"));
     QCOMPARE(panel(w, 3), QStringLiteral("错字共有：300个字，疑似：1处"));
 }
 

@@ -294,13 +294,14 @@ int main(int argc, char** argv) {
         }
         // How often the OCR was right where it read each syllable, as a log
         // with one reading right added: 0 for a syllable the OCR never read.
+        const auto times = [](const std::map<std::u16string, double>& counts, const std::u16string& s) {
+            const auto found = counts.find(s);
+            return found == counts.end() ? 0.0 : found->second;
+        };
         std::vector<std::int16_t> ocrRight;
         for (const auto& s : syllables) {
-            const auto times = [&](const auto& counts) {
-                const auto found = counts.find(s);
-                return found == counts.end() ? 0.0 : found->second;
-            };
-            ocrRight.push_back(Hundredths(std::max(kLowest, std::log((times(readRightly) + 1) / (times(readRightly) + times(readWrongly) + 1)))));
+            const double right = times(readRightly, s), wrong = times(readWrongly, s);
+            ocrRight.push_back(Hundredths(std::max(kLowest, std::log((right + 1) / (right + wrong + 1)))));
         }
         WriteArray(out, "std::int16_t", "kOcrRight", ocrRight);
         WriteArray(out, "std::uint32_t", "kCandidateStarts", candidateStarts);

@@ -471,7 +471,8 @@ bool SetWeight(ContextWeights& w, const std::string& assignment) {
         ContextWeights::Source& source = w.Of(static_cast<TextKind>(k));
         for (const auto& [field, at] : {std::pair{"Typing", &source.Typing}, {"Ocr", &source.Ocr}, {"OcrTable", &source.OcrTable},
                                         {"Particle", &source.Particle}, {"Threshold", &source.Threshold}, {"Modern", &source.Modern},
-                                        {"OcrRight", &source.OcrRight}})
+                                        {"OcrRight", &source.OcrRight}, {"WrittenModern", &source.WrittenModern},
+                                        {"WrittenUncounted", &source.WrittenUncounted}})
             fields[kind + "." + field] = at;
     }
     const auto found = fields.find(name);

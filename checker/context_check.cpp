@@ -200,6 +200,14 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
         mix.UnigramWeight[i] = static_cast<float>((FWeights.Unigram - 1) * std::log(UnigramMix(mix, static_cast<std::uint32_t>(i))));
         mix.MostBoost = std::max(mix.MostBoost, static_cast<double>(mix.UnigramWeight[i]));
     }
+    mix.Kept.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        const bool counted = FData.Corpora[0].Counts[i] + FData.Corpora[1].Counts[i] != 0;
+        mix.Kept[i] = static_cast<float>(FWeights.Kept + source.OcrRight * FData.OcrRight[i] / 100.0 +
+                                         source.WrittenModern * std::max(0.0, ModernEvidence(static_cast<std::uint32_t>(i))) +
+                                         (counted ? 0.0 : source.WrittenUncounted));
+    }
+    mix.UncountedKept = FWeights.Kept + source.WrittenUncounted;
     {
         double p = 0;
         for (std::size_t k = 0; k < ContextData::kCorpora; ++k) p += mix.Lambda[k] * FWeights.Floor / FCorpusTotal[k];
@@ -358,6 +366,15 @@ double ContextChecker::Agreement(const Mix& mix, std::uint32_t s, std::uint32_t 
     };
     const std::size_t row = beforeClass * group.size();
     return shares[row + member(c)] - shares[row + member(s)];
+}
+
+double ContextChecker::MostAgreement(const Mix& mix, std::uint32_t s, std::size_t beforeClass) const noexcept {
+    if (!FParticle[s] || beforeClass >= ContextData::kClasses) return 0;
+    double most = 0;
+    for (auto at = std::lower_bound(FParticlePairs.begin(), FParticlePairs.end(), std::pair<std::uint32_t, std::uint32_t>{s << 16, 0});
+         at != FParticlePairs.end() && at->first >> 16 == s; ++at)
+        most = std::max(most, Agreement(mix, s, at->first & 0xFFFF, beforeClass));
+    return most;
 }
 
 std::uint32_t ContextChecker::Find(std::u16string_view syllable) const noexcept {
@@ -643,14 +660,21 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         const double rightMost = after != kUnknown ? std::min(mix.RightMost[after], mix.LeftMost[c]) : 0.0;
         return mix.MostBoost + slack + leftMost + rightMost;
     };
+    // How much likelier the form that the syllable before picks makes a
+    // particle's other form, weighed; and the most it makes any.
+    const auto agreement = [&](std::uint32_t c) {
+        return hasBefore ? FWeights.Agreement * Agreement(mix, s, c, beforeClass) : 0.0;
+    };
+    const double mostAgreement = hasBefore && s != kUnknown ? FWeights.Agreement * MostAgreement(mix, s, beforeClass) : 0.0;
     // Whether the memory recalls a candidate that could win against a
     // syllable written with this fit.
     const auto candidatesRecalled = [&](double own) {
         if (!recalling) return false;
         for (std::size_t j = FCandidateStarts[s]; j < FCandidateStarts[s + 1]; ++j) {
             const Candidate& c = candidates[j];
-            if (c.Channel + mostRecalled + most - own < source.Threshold) break;
-            if (c.Channel + mostRecalled + bestPlace(c.Id) - own >= source.Threshold && recalled(FKeys[c.Id]) > 0) return true;
+            if (c.Channel + mostAgreement + mostRecalled + most - own < source.Threshold) break;
+            if (c.Channel + agreement(c.Id) + mostRecalled + bestPlace(c.Id) - own >= source.Threshold && recalled(FKeys[c.Id]) > 0)
+                return true;
         }
         return false;
     };
@@ -663,7 +687,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     if (remembered != nullptr && remembered->Key == key && ownRecalled >= remembered->Recalled &&
         !candidatesRecalled(remembered->Own - 1e-3 + ownRecalled))
         return finding;
-    const double kept = FWeights.Kept + (source.OcrRight != 0 && s != kUnknown ? source.OcrRight * FData.OcrRight[s] / 100.0 : 0.0);
+    const double kept = s == kUnknown ? mix.UncountedKept : mix.Kept[s];
     const double ownFit = FitIds(mix, before, beforeClass, s, after, EndingClass(here.Text)) + kept;
     const auto pass = [&] {
         if (remembered != nullptr && !recalledAny)
@@ -697,23 +721,23 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     // before are asked for at once, so that the processor fetches them side
     // by side rather than one after the other.
     std::size_t last = begin;
-    while (last < end && candidates[last].Channel + mostRecalled + most - own >= source.Threshold)
+    while (last < end && candidates[last].Channel + mostAgreement + mostRecalled + most - own >= source.Threshold)
         WillPlace(before, beforeClass, candidates[last++].Id);
     for (std::size_t j = begin; j < last; ++j) {
         const Candidate& c = candidates[j];
         // This one cannot win wherever it stands.
         const double place = bestPlace(c.Id);
-        if (c.Channel + mostRecalled + place - own < source.Threshold && best - own < source.Threshold) continue;
-        const double channel = c.Channel + recalled(FKeys[c.Id]);
-        recalledAny = recalledAny || channel != c.Channel;
+        const double agreed = c.Channel + agreement(c.Id);
+        if (agreed + mostRecalled + place - own < source.Threshold && best - own < source.Threshold) continue;
+        const double channel = agreed + recalled(FKeys[c.Id]);
+        recalledAny = recalledAny || channel != agreed;
         if (channel + place - own < source.Threshold && best - own < source.Threshold) continue;
         // Until a finding is certain, a candidate that cannot reach the
         // threshold is passed over as soon as its place before shows it.
         const double needed = best - own < source.Threshold ? source.Threshold + own - channel : -kNever;
         const double fit = FitIds(mix, before, beforeClass, c.Id, after, 0, needed);
         if (fit == -kNever) continue;
-        double score = channel + fit;
-        if (hasBefore) score += FWeights.Agreement * Agreement(mix, s, c.Id, beforeClass);
+        const double score = channel + fit;
         if (score > own) scored.push_back({score, c.Id, kUnknown});
         best = std::max(best, score);
     }
@@ -838,11 +862,14 @@ void TextKindTally::Add(std::u16string_view run, bool accepted) noexcept {
 }
 
 double ContextChecker::ModernEvidence(std::u16string_view syllable) const noexcept {
+    return ModernEvidence(Find(syllable));
+}
+
+double ContextChecker::ModernEvidence(std::uint32_t s) const noexcept {
     // Bounded, so that a few syllables common in one corpus and never
     // counted in the other (a name, a term) do not decide alone.
     constexpr double kMost = 4;
-    const std::uint32_t s = Find(syllable);
-    if (s == kUnknown) return 0;
+    if (s == kUnknown || FData.Corpora[0].Counts[s] + FData.Corpora[1].Counts[s] == 0) return 0;
     return std::clamp(std::log(Unigram(1, s) / Unigram(0, s)), -kMost, kMost);
 }
 

@@ -125,11 +125,16 @@ struct ContextWeights {
         double Threshold;  // how much likelier a correction must be to be reported
         double Modern;     // the weight of the modern corpus against the classical, before the neighbours tell
         double OcrRight = 0;  // the weight of how often the OCR was right where it read the syllable
+        // Added to the log-probability that a syllable is as written: per nat
+        // of its modern evidence (ModernEvidence), and for one never counted.
+        // In OCR output of classical prints, both are likelier misreadings.
+        double WrittenModern = 0;
+        double WrittenUncounted = 0;
     };
     Source Clean{1.0, -2.0, -2.0, 0.0, 7.9, 0.3};
     Source Classical{1.0, -2.0, -2.0, 0.0, 7.52, 0.02};
     Source Modern{1.0, -2.0, -2.0, 0.0, 7.3, 0.9};
-    Source Noisy{-3.0, -1.0, 2.0, -1.0, 7.5, 0.3, 2.0};
+    Source Noisy{-3.0, -1.0, 2.0, -0.5, 8.15, 0.3, 2.0, -0.5, -6.0};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together
@@ -272,6 +277,8 @@ private:
         std::vector<Places> CorpusWeights;   // per syllable, the corpora's weights for what follows it
         std::vector<float> Tilt;             // per syllable, the log of the most any corpus gains by it
         std::vector<float> UnigramWeight;    // per syllable
+        std::vector<float> Kept;             // per syllable, the log-probability that it is as written
+        double UncountedKept = 0;            // the same for a syllable not in the data
         double MostBoost = 0;                // the largest of them
         double UnseenWeight = 0;             // the same for a syllable never counted
         std::vector<float> LeftMost;         // per syllable, the best log P(s | it) of any s
@@ -309,8 +316,10 @@ private:
     double FitIds(const Mix& mix, std::uint32_t before, std::size_t beforeClass, std::uint32_t s, std::uint32_t after,
                   std::size_t sClass = 0, double atLeast = -kNever) const noexcept;
     double Unigram(std::size_t corpus, std::uint32_t s) const noexcept;
+    double ModernEvidence(std::uint32_t s) const noexcept;
     double UnigramMix(const Mix& mix, std::uint32_t s) const noexcept;
     double Agreement(const Mix& mix, std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept;
+    double MostAgreement(const Mix& mix, std::uint32_t s, std::size_t beforeClass) const noexcept;  // over s's other forms
     // weight times the log of one plus how often memory joins the syllable
     // keyed s to the one before or after (keys 0: none).
     static double Recalled(const TextMemory* memory, std::uint64_t before, std::uint64_t s, std::uint64_t after,

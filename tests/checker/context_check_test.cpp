@@ -138,16 +138,30 @@ TEST_F(ContextCheck, NoisyTextExpectsMoreSlips) {
     }
 }
 
-// A syllable that the OCR has mostly read where another stood (ཚོས for
-// ཆོས) is suspect in OCR output even where its neighbours barely tell.
-TEST_F(ContextCheck, NoisyTextSuspectsWhatTheOcrMostlyMisreads) {
+// In OCR output of classical prints, the syllable written is suspect by
+// itself where the OCR has mostly read it for another (ཚོས for ཆོས), where
+// modern text favours it, and where no text counted has it (ལྡའམ for
+// ལྔའམ): found even where its neighbours barely tell, and only so.
+TEST_F(ContextCheck, NoisyTextSuspectsTheSyllableWrittenByItself) {
     ContextWeights unweighed;
-    unweighed.Noisy.OcrRight = 0;
+    unweighed.Noisy.OcrRight = unweighed.Noisy.WrittenModern = 0;
     const ContextChecker withoutRecord(unweighed);
-    for (std::u16string_view text : {u"ཡང་དག་པའི་ཚོས", u"དེ་བཞིན་གཤེགས་པའི་ཚོས"}) {
-        EXPECT_EQ(Findings(text, {}, TextKind::Noisy), std::vector<std::string>{"ཚོས>ཆོས"}) << Utf8(text);
-        EXPECT_EQ(Findings(text), std::vector<std::string>{}) << Utf8(text);
-        EXPECT_TRUE(withoutRecord.Check(Line(text), 3, {}, TextKind::Noisy).empty()) << Utf8(text);
+    unweighed = {};
+    unweighed.Noisy.WrittenUncounted = 0;
+    const ContextChecker withoutUncounted(unweighed);
+    const struct {
+        std::u16string_view line;
+        std::string finding;
+        const ContextChecker& without;  // quiet: what makes it suspect is left out
+    } cases[] = {
+        {u"ཡང་དག་པའི་ཚོས", "ཚོས>ཆོས", withoutRecord},
+        {u"དེ་བཞིན་གཤེགས་པའི་ཚོས", "ཚོས>ཆོས", withoutRecord},
+        {u"ཚིག་ལྡའམ་དྲུག", "ལྡའམ>ལྔའམ", withoutUncounted},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Findings(c.line, {}, TextKind::Noisy), std::vector<std::string>{c.finding}) << Utf8(c.line);
+        EXPECT_EQ(Findings(c.line), std::vector<std::string>{}) << Utf8(c.line);
+        EXPECT_TRUE(c.without.Check(Line(c.line), 3, {}, TextKind::Noisy).empty()) << Utf8(c.line);
     }
 }
 
@@ -284,6 +298,49 @@ TEST_F(ContextCheck, SuggestsTheSplitOfSyllablesRunTogether) {
     ASSERT_FALSE(three.empty());
     EXPECT_EQ(Utf8(three.front().Text), Utf8(u"ཐམས་ཅད་ཀྱི"));
     EXPECT_TRUE(context_->Splits(u"ཀ", u"", u"", 5).empty());
+}
+
+// The check passes over candidates that cannot reach the threshold; what it
+// reports must be what weighing every candidate reports. Particles after
+// every kind of ending are where agreement can lift a candidate that its
+// slip and place alone would not.
+TEST_F(ContextCheck, PassingOverCandidatesChangesNoFinding) {
+    std::vector<std::u16string> lines;
+    for (std::u16string_view before : {u"སངས", u"རྒྱས", u"ཁྱིམ", u"ཡིན", u"འདུག", u"བཞུགས", u"སྐད", u"ཆེན", u"བྱས", u"དེ", u"ལྟར", u"བཀའ", u"ཆོས", u"ལ"})
+        for (std::u16string_view group : ParticleGroups())
+            for (std::u16string_view form : SplitText(group, u' '))
+                for (std::u16string_view after : {u"།", u"་སོང་།"})
+                    lines.push_back(std::u16string(before) + u"་" + std::u16string(form) + std::u16string(after));
+    struct Found {
+        bool Reported;
+        double Margin;
+        std::vector<std::u16string> First;
+    };
+    const auto judgeAll = [&](const ContextChecker& checker) {
+        std::vector<Found> found;
+        for (const std::u16string& text : lines)
+            for (const TextKind kind : kEveryKind) {
+                const auto line = Line(text);
+                for (std::size_t i = 0; i < line.size(); ++i) {
+                    const ContextFinding f = checker.Judge(line, i, 1, {}, kind);
+                    found.push_back({!f.Corrections.empty() && f.Margin >= context_->Weights().Of(kind).Threshold, f.Margin, f.Corrections});
+                }
+            }
+        return found;
+    };
+    ContextWeights open;
+    for (const TextKind kind : kEveryKind) open.Of(kind).Threshold = 0;
+    const std::vector<Found> pruned = judgeAll(*context_), every = judgeAll(ContextChecker(open));
+    ASSERT_EQ(pruned.size(), every.size());
+    std::size_t reported = 0;
+    for (std::size_t k = 0; k < pruned.size(); ++k) {
+        ASSERT_EQ(pruned[k].Reported, every[k].Reported) << "case " << k << ", margin " << every[k].Margin;
+        if (!every[k].Reported) continue;
+        ++reported;
+        EXPECT_NEAR(pruned[k].Margin, every[k].Margin, 1e-9);
+        EXPECT_EQ(pruned[k].First, every[k].First);
+    }
+    EXPECT_GT(reported, 100u);  // the cases are not all quiet
 }
 
 // Every correction is complete syllables joined by tshegs, never the

@@ -151,17 +151,21 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
             if (const std::uint32_t id = Find(group.substr(at, space - at)); id != kUnknown) ids.push_back(id);
             at = space + 1;
         }
-        for (std::uint32_t a : ids)
-            for (std::uint32_t b : ids)
+        for (std::uint32_t a = 0; a < ids.size(); ++a)
+            for (std::uint32_t b = 0; b < ids.size(); ++b)
                 if (a != b) {
-                    particles[a].push_back(static_cast<std::uint16_t>(b));
-                    FParticlePairs.push_back({a << 16 | b, static_cast<std::uint32_t>(FGroups.size())});
+                    particles[ids[a]].push_back(static_cast<std::uint16_t>(ids[b]));
+                    FParticlePairs.push_back({ids[a] << 16 | ids[b], {static_cast<std::uint16_t>(FGroups.size()), static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)}});
                 }
         FGroups.push_back(std::move(ids));
     }
-    std::sort(FParticlePairs.begin(), FParticlePairs.end());
+    std::stable_sort(FParticlePairs.begin(), FParticlePairs.end(), ByKey);  // a pair in two groups: the first group's first
     FParticle.resize(size);
-    for (std::size_t i = 0; i < size; ++i) FParticle[i] = !particles[i].empty();
+    FParticleRow.resize(size);
+    for (std::size_t i = 0, rows = 0; i < size; ++i) {
+        FParticle[i] = !particles[i].empty();
+        if (FParticle[i]) FParticleRow[i] = static_cast<std::uint32_t>(rows++);
+    }
     for (std::size_t kind = 0; kind < kTextKinds; ++kind) MakeMix(static_cast<TextKind>(kind), particles);
     // The ways each syllable splits into two counted ones, found once.
     FSplitStarts.push_back(0);
@@ -285,6 +289,15 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
         }
         mix.Shares.push_back(std::move(shares));
     }
+    // The pairs come by the form written, each with every other form of its
+    // group: a form's row is the largest over its pairs.
+    mix.MostAgreement.assign(static_cast<std::size_t>(std::count(FParticle.begin(), FParticle.end(), true)) * ContextData::kClasses, 0);
+    // (A little more than that: a bound held as a float.)
+    for (std::size_t pair = 0; pair < FParticlePairs.size(); ++pair) {
+        float* row = mix.MostAgreement.data() + FParticleRow[FParticlePairs[pair].first >> 16] * ContextData::kClasses;
+        for (std::size_t c = 0; c < ContextData::kClasses; ++c)
+            row[c] = std::max(row[c], static_cast<float>(FWeights.Agreement * Agreement(mix, pair, c) + 1e-4));
+    }
     // Each syllable's candidates with the channels weighed. Kinds that weigh
     // the channels alike share them, in the order of the first: the order
     // only picks the few weighed, and making them is most of the start.
@@ -312,14 +325,14 @@ std::vector<ContextChecker::Candidate> ContextChecker::MakeCandidates(
     std::vector<std::pair<double, Candidate>> keyed;
     for (std::size_t i = 0; i < size; ++i) {
         const std::size_t begin = candidates.size();
-        for (std::uint16_t b : particles[i]) candidates.push_back({b, static_cast<float>(source.Particle)});
+        for (std::uint16_t b : particles[i]) candidates.push_back({b, 0, static_cast<float>(source.Particle)});
         for (std::size_t j = FData.CandidateStarts[i]; j < FData.CandidateStarts[i + 1]; ++j) {
             const auto channel = [](std::int16_t hundredths, double weight) {
                 return hundredths == ContextData::kNoChannel ? -1e9 : hundredths / 100.0 + weight;
             };
             const double best = std::max({channel(FData.Typing[j], source.Typing), channel(FData.OcrLetters[j], source.Ocr),
                                           channel(FData.OcrTable[j], source.OcrTable)});
-            candidates.push_back({FData.Candidates[j], static_cast<float>(best)});
+            candidates.push_back({FData.Candidates[j], 0, static_cast<float>(best)});
         }
         // The data's own are each once; a particle's other forms may be
         // among them too.
@@ -348,33 +361,26 @@ std::vector<ContextChecker::Candidate> ContextChecker::MakeCandidates(
             return a.second.Channel != b.second.Channel ? a.second.Channel > b.second.Channel : likelier(a, b);
         });
         candidates.resize(begin + weighed);
-        for (std::size_t j = 0; j < weighed; ++j) candidates[begin + j] = keyed[j].second;
+        for (std::size_t j = 0; j < weighed; ++j) {
+            Candidate& c = candidates[begin + j];
+            c = keyed[j].second;
+            // A particle's other forms know their pair, for the agreement.
+            if (particles[i].empty()) continue;
+            const std::uint32_t forms = static_cast<std::uint32_t>(i) << 16 | c.Id;
+            const auto at = std::lower_bound(FParticlePairs.begin(), FParticlePairs.end(), ParticlePair{forms, {}}, ByKey);
+            if (at != FParticlePairs.end() && at->first == forms) c.Pair = static_cast<std::uint16_t>(at - FParticlePairs.begin() + 1);
+        }
         if (first) FCandidateStarts.push_back(static_cast<std::uint32_t>(candidates.size()));
     }
     return candidates;
 }
 
-double ContextChecker::Agreement(const Mix& mix, std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept {
-    // Most syllables are no particle: spare them the search.
-    if (!FParticle[s] || beforeClass >= ContextData::kClasses) return 0;
-    const auto at = std::lower_bound(FParticlePairs.begin(), FParticlePairs.end(), std::pair<std::uint32_t, std::uint32_t>{s << 16 | c, 0});
-    if (at == FParticlePairs.end() || at->first != (s << 16 | c) || beforeClass >= ContextData::kClasses) return 0;
-    const std::vector<std::uint32_t>& group = FGroups[at->second];
-    const std::vector<float>& shares = mix.Shares[at->second];
-    const auto member = [&](std::uint32_t id) {
-        return static_cast<std::size_t>(std::find(group.begin(), group.end(), id) - group.begin());
-    };
-    const std::size_t row = beforeClass * group.size();
-    return shares[row + member(c)] - shares[row + member(s)];
-}
-
-double ContextChecker::MostAgreement(const Mix& mix, std::uint32_t s, std::size_t beforeClass) const noexcept {
-    if (!FParticle[s] || beforeClass >= ContextData::kClasses) return 0;
-    double most = 0;
-    for (auto at = std::lower_bound(FParticlePairs.begin(), FParticlePairs.end(), std::pair<std::uint32_t, std::uint32_t>{s << 16, 0});
-         at != FParticlePairs.end() && at->first >> 16 == s; ++at)
-        most = std::max(most, Agreement(mix, s, at->first & 0xFFFF, beforeClass));
-    return most;
+double ContextChecker::Agreement(const Mix& mix, std::size_t pair, std::size_t beforeClass) const noexcept {
+    if (beforeClass >= ContextData::kClasses) return 0;
+    const ParticleForms& forms = FParticlePairs[pair].second;
+    const std::vector<float>& shares = mix.Shares[forms.Group];
+    const std::size_t row = beforeClass * FGroups[forms.Group].size();
+    return shares[row + forms.Other] - shares[row + forms.Written];
 }
 
 std::uint32_t ContextChecker::Find(std::u16string_view syllable) const noexcept {
@@ -662,10 +668,12 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     };
     // How much likelier the form that the syllable before picks makes a
     // particle's other form, weighed; and the most it makes any.
-    const auto agreement = [&](std::uint32_t c) {
-        return hasBefore ? FWeights.Agreement * Agreement(mix, s, c, beforeClass) : 0.0;
+    const auto agreement = [&](const Candidate& c) {
+        return c.Pair != 0 && hasBefore ? FWeights.Agreement * Agreement(mix, c.Pair - 1u, beforeClass) : 0.0;
     };
-    const double mostAgreement = hasBefore && s != kUnknown ? FWeights.Agreement * MostAgreement(mix, s, beforeClass) : 0.0;
+    const double mostAgreement = hasBefore && s != kUnknown && FParticle[s] && beforeClass < ContextData::kClasses
+                                     ? mix.MostAgreement[FParticleRow[s] * ContextData::kClasses + beforeClass]
+                                     : 0.0;
     // Whether the memory recalls a candidate that could win against a
     // syllable written with this fit.
     const auto candidatesRecalled = [&](double own) {
@@ -673,7 +681,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         for (std::size_t j = FCandidateStarts[s]; j < FCandidateStarts[s + 1]; ++j) {
             const Candidate& c = candidates[j];
             if (c.Channel + mostAgreement + mostRecalled + most - own < source.Threshold) break;
-            if (c.Channel + agreement(c.Id) + mostRecalled + bestPlace(c.Id) - own >= source.Threshold && recalled(FKeys[c.Id]) > 0)
+            if (c.Channel + agreement(c) + mostRecalled + bestPlace(c.Id) - own >= source.Threshold && recalled(FKeys[c.Id]) > 0)
                 return true;
         }
         return false;
@@ -727,7 +735,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
         const Candidate& c = candidates[j];
         // This one cannot win wherever it stands.
         const double place = bestPlace(c.Id);
-        const double agreed = c.Channel + agreement(c.Id);
+        const double agreed = c.Channel + agreement(c);
         if (agreed + mostRecalled + place - own < source.Threshold && best - own < source.Threshold) continue;
         const double channel = agreed + recalled(FKeys[c.Id]);
         recalledAny = recalledAny || channel != agreed;

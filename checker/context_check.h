@@ -267,6 +267,7 @@ private:
     using Places = std::array<float, ContextData::kCorpora>;
     struct Candidate {
         std::uint16_t Id;
+        std::uint16_t Pair;  // its FParticlePairs index + 1 with the syllable written, 0 for none
         float Channel;
     };
     // What depends on the kind of text: how much each corpus weighs, and
@@ -289,6 +290,9 @@ private:
         std::shared_ptr<const std::vector<Candidate>> Candidates;
         // Per particle group, per ending class and form, the log share.
         std::vector<std::vector<float>> Shares;
+        // Per form of a particle (FParticleRow) and ending class, the most
+        // that agreement adds to any of its other forms, weighed.
+        std::vector<float> MostAgreement;
     };
     const Mix& MixOf(TextKind kind) const noexcept { return FMixes[static_cast<std::size_t>(kind)]; }
     void MakeMix(TextKind kind, const std::vector<std::vector<std::uint16_t>>& particles);
@@ -318,8 +322,9 @@ private:
     double Unigram(std::size_t corpus, std::uint32_t s) const noexcept;
     double ModernEvidence(std::uint32_t s) const noexcept;
     double UnigramMix(const Mix& mix, std::uint32_t s) const noexcept;
-    double Agreement(const Mix& mix, std::uint32_t s, std::uint32_t c, std::size_t beforeClass) const noexcept;
-    double MostAgreement(const Mix& mix, std::uint32_t s, std::size_t beforeClass) const noexcept;  // over s's other forms
+    // How much likelier the ending before makes the other form of particle
+    // pair (an FParticlePairs index) than the form written, in nats.
+    double Agreement(const Mix& mix, std::size_t pair, std::size_t beforeClass) const noexcept;
     // weight times the log of one plus how often memory joins the syllable
     // keyed s to the one before or after (keys 0: none).
     static double Recalled(const TextMemory* memory, std::uint64_t before, std::uint64_t s, std::uint64_t after,
@@ -331,11 +336,18 @@ private:
     std::vector<std::uint64_t> FKeys;  // per syllable, its TextMemory::Key
     std::vector<std::uint32_t> FCandidateStarts;
     std::array<Mix, kTextKinds> FMixes;
-    // Particle forms: per pair (form written << 16 | other form) its group;
-    // per group its forms.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> FParticlePairs;
+    // Particle forms: per pair (form written << 16 | other form) its group
+    // and where each form stands in it; per group its forms.
+    struct ParticleForms {
+        std::uint16_t Group;
+        std::uint8_t Written, Other;
+    };
+    using ParticlePair = std::pair<std::uint32_t, ParticleForms>;
+    static bool ByKey(const ParticlePair& a, const ParticlePair& b) noexcept { return a.first < b.first; }
+    std::vector<ParticlePair> FParticlePairs;
     std::vector<std::vector<std::uint32_t>> FGroups;
     std::vector<bool> FParticle;         // per syllable, whether it is a form of a particle
+    std::vector<std::uint32_t> FParticleRow;  // per syllable, its row in Mix::MostAgreement if a form
     std::vector<std::uint8_t> FClass;    // per syllable
     Suggester FSuggester;
     SuggestWeights FKeyboard = AnyKeyboard();  // the typing channel

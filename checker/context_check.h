@@ -134,7 +134,7 @@ struct ContextWeights {
     Source Clean{1.0, -2.0, -2.0, 0.0, 7.9, 0.3};
     Source Classical{1.0, -2.0, -2.0, 0.0, 7.52, 0.02};
     Source Modern{1.0, -2.0, -2.0, 0.0, 7.3, 0.9};
-    Source Noisy{-3.0, -1.0, 2.0, -0.5, 8.15, 0.3, 2.0, -0.5, -6.0};
+    Source Noisy{-3.0, -1.0, 2.0, -0.5, 8.7, 0.08, 2.0, -0.5, -6.0};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together

@@ -160,12 +160,9 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
         FGroups.push_back(std::move(ids));
     }
     std::stable_sort(FParticlePairs.begin(), FParticlePairs.end(), ByKey);  // a pair in two groups: the first group's first
-    FParticle.resize(size);
-    FParticleRow.resize(size);
-    for (std::size_t i = 0, rows = 0; i < size; ++i) {
-        FParticle[i] = !particles[i].empty();
-        if (FParticle[i]) FParticleRow[i] = static_cast<std::uint32_t>(rows++);
-    }
+    FParticleRow.assign(size, kNoRow);
+    for (std::size_t i = 0, rows = 0; i < size; ++i)
+        if (!particles[i].empty()) FParticleRow[i] = static_cast<std::uint32_t>(rows++);
     for (std::size_t kind = 0; kind < kTextKinds; ++kind) MakeMix(static_cast<TextKind>(kind), particles);
     // The ways each syllable splits into two counted ones, found once.
     FSplitStarts.push_back(0);
@@ -206,10 +203,10 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
     }
     mix.Kept.resize(size);
     for (std::size_t i = 0; i < size; ++i) {
-        const bool counted = FData.Corpora[0].Counts[i] + FData.Corpora[1].Counts[i] != 0;
+        const auto id = static_cast<std::uint32_t>(i);
         mix.Kept[i] = static_cast<float>(FWeights.Kept + source.OcrRight * FData.OcrRight[i] / 100.0 +
-                                         source.WrittenModern * std::max(0.0, ModernEvidence(static_cast<std::uint32_t>(i))) +
-                                         (counted ? 0.0 : source.WrittenUncounted));
+                                         source.WrittenModern * std::max(0.0, ModernEvidence(id)) +
+                                         (Counted(id) ? 0.0 : source.WrittenUncounted));
     }
     mix.UncountedKept = FWeights.Kept + source.WrittenUncounted;
     {
@@ -291,7 +288,8 @@ void ContextChecker::MakeMix(TextKind kind, const std::vector<std::vector<std::u
     }
     // The pairs come by the form written, each with every other form of its
     // group: a form's row is the largest over its pairs.
-    mix.MostAgreement.assign(static_cast<std::size_t>(std::count(FParticle.begin(), FParticle.end(), true)) * ContextData::kClasses, 0);
+    const auto forms = std::count_if(FParticleRow.begin(), FParticleRow.end(), [](std::uint32_t row) { return row != kNoRow; });
+    mix.MostAgreement.assign(static_cast<std::size_t>(forms) * ContextData::kClasses, 0);
     // (A little more than that: a bound held as a float.)
     for (std::size_t pair = 0; pair < FParticlePairs.size(); ++pair) {
         float* row = mix.MostAgreement.data() + FParticleRow[FParticlePairs[pair].first >> 16] * ContextData::kClasses;
@@ -376,7 +374,6 @@ std::vector<ContextChecker::Candidate> ContextChecker::MakeCandidates(
 }
 
 double ContextChecker::Agreement(const Mix& mix, std::size_t pair, std::size_t beforeClass) const noexcept {
-    if (beforeClass >= ContextData::kClasses) return 0;
     const ParticleForms& forms = FParticlePairs[pair].second;
     const std::vector<float>& shares = mix.Shares[forms.Group];
     const std::size_t row = beforeClass * FGroups[forms.Group].size();
@@ -570,13 +567,10 @@ double ContextChecker::Fit(std::u16string_view before, std::u16string_view s, st
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> ContextChecker::TwoCounted(std::u16string_view text) const {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> splits;
-    const auto counted = [&](std::uint32_t id) {
-        return id != kUnknown && FData.Corpora[0].Counts[id] + FData.Corpora[1].Counts[id] != 0;
-    };
     for (std::size_t cut = 1; cut < text.size(); ++cut) {
         const std::uint32_t a = Find(text.substr(0, cut));
-        if (!counted(a)) continue;
-        if (const std::uint32_t b = Find(text.substr(cut)); counted(b)) splits.push_back({a, b});
+        if (!Counted(a)) continue;
+        if (const std::uint32_t b = Find(text.substr(cut)); Counted(b)) splits.push_back({a, b});
     }
     return splits;
 }
@@ -671,7 +665,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const auto agreement = [&](const Candidate& c) {
         return c.Pair != 0 && hasBefore ? FWeights.Agreement * Agreement(mix, c.Pair - 1u, beforeClass) : 0.0;
     };
-    const double mostAgreement = hasBefore && s != kUnknown && FParticle[s] && beforeClass < ContextData::kClasses
+    const double mostAgreement = hasBefore && s != kUnknown && FParticleRow[s] != kNoRow
                                      ? mix.MostAgreement[FParticleRow[s] * ContextData::kClasses + beforeClass]
                                      : 0.0;
     // Whether the memory recalls a candidate that could win against a
@@ -798,9 +792,6 @@ std::vector<ContextChecker::Split> ContextChecker::Splits(std::u16string_view ru
     const std::uint32_t before = Find(beforeText);
     const std::size_t beforeClass = beforeText.empty() ? ContextData::kClasses : EndingClass(beforeText);
     const std::uint32_t after = Find(afterText);
-    const auto counted = [&](std::uint32_t id) {
-        return id != kUnknown && FData.Corpora[0].Counts[id] + FData.Corpora[1].Counts[id] != 0;
-    };
     const auto add = [&](std::initializer_list<std::uint32_t> parts) {
         double score = FWeights.MissingTsheg * static_cast<double>(parts.size() - 1);
         std::uint32_t previous = before;
@@ -818,13 +809,13 @@ std::vector<ContextChecker::Split> ContextChecker::Splits(std::u16string_view ru
     };
     for (std::size_t cut = 1; cut < run.size(); ++cut) {
         const std::uint32_t a = Find(run.substr(0, cut));
-        if (!counted(a)) continue;
+        if (!Counted(a)) continue;
         const std::u16string_view rest = run.substr(cut);
-        if (const std::uint32_t b = Find(rest); counted(b)) add({a, b});
+        if (const std::uint32_t b = Find(rest); Counted(b)) add({a, b});
         for (std::size_t cut2 = 1; cut2 < rest.size(); ++cut2) {
             const std::uint32_t b = Find(rest.substr(0, cut2));
-            const std::uint32_t c = counted(b) ? Find(rest.substr(cut2)) : kUnknown;
-            if (counted(c)) add({a, b, c});
+            const std::uint32_t c = Counted(b) ? Find(rest.substr(cut2)) : kUnknown;
+            if (Counted(c)) add({a, b, c});
         }
     }
     std::sort(splits.begin(), splits.end(),
@@ -877,7 +868,7 @@ double ContextChecker::ModernEvidence(std::uint32_t s) const noexcept {
     // Bounded, so that a few syllables common in one corpus and never
     // counted in the other (a name, a term) do not decide alone.
     constexpr double kMost = 4;
-    if (s == kUnknown || FData.Corpora[0].Counts[s] + FData.Corpora[1].Counts[s] == 0) return 0;
+    if (!Counted(s)) return 0;
     return std::clamp(std::log(Unigram(1, s) / Unigram(0, s)), -kMost, kMost);
 }
 

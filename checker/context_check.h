@@ -321,9 +321,14 @@ private:
                   std::size_t sClass = 0, double atLeast = -kNever) const noexcept;
     double Unigram(std::size_t corpus, std::uint32_t s) const noexcept;
     double ModernEvidence(std::uint32_t s) const noexcept;
+    // Whether either corpus counts syllable s (false for kUnknown).
+    bool Counted(std::uint32_t s) const noexcept {
+        return s != kUnknown && FData.Corpora[0].Counts[s] + FData.Corpora[1].Counts[s] != 0;
+    }
     double UnigramMix(const Mix& mix, std::uint32_t s) const noexcept;
-    // How much likelier the ending before makes the other form of particle
-    // pair (an FParticlePairs index) than the form written, in nats.
+    // How much likelier the ending before (a class below kClasses) makes the
+    // other form of particle pair (an FParticlePairs index) than the form
+    // written, in nats.
     double Agreement(const Mix& mix, std::size_t pair, std::size_t beforeClass) const noexcept;
     // weight times the log of one plus how often memory joins the syllable
     // keyed s to the one before or after (keys 0: none).
@@ -346,8 +351,8 @@ private:
     static bool ByKey(const ParticlePair& a, const ParticlePair& b) noexcept { return a.first < b.first; }
     std::vector<ParticlePair> FParticlePairs;
     std::vector<std::vector<std::uint32_t>> FGroups;
-    std::vector<bool> FParticle;         // per syllable, whether it is a form of a particle
-    std::vector<std::uint32_t> FParticleRow;  // per syllable, its row in Mix::MostAgreement if a form
+    static constexpr std::uint32_t kNoRow = 0xFFFFFFFF;
+    std::vector<std::uint32_t> FParticleRow;  // per syllable, its row in Mix::MostAgreement, kNoRow for no particle form
     std::vector<std::uint8_t> FClass;    // per syllable
     Suggester FSuggester;
     SuggestWeights FKeyboard = AnyKeyboard();  // the typing channel

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -28,6 +29,7 @@
 #include "checker/suggester.h"
 #include "document/personal_dictionary.h"
 #include "document/run_scanner.h"
+#include "document/stream_check.h"
 #include "document/text_file.h"
 
 namespace {
@@ -163,103 +165,6 @@ struct Suggestions {
     bool Strict;
 };
 
-// With suggestions or the context check, a run waits for the next run, the
-// syllable after it; the one before is the previous run. For suggestions
-// both count only on the same line; for the context check only when a tsheg
-// joins them. Besides those three runs, what is kept of the text before is
-// bounded (quillem::TextMemory).
-class Reporter {
-public:
-    Reporter(const std::string& name, Output& out, const Suggestions* suggestions,
-             const quillem::PersonalDictionary& personal)
-        : FName(name), FOut(out), FSuggestions(suggestions), FPersonal(personal) {
-        if (suggestions != nullptr) {
-            FKind.emplace(suggestions->Judge);
-            FMemory = std::make_unique<quillem::TextMemory>();
-        }
-    }
-
-    // Every run in order; accepted tells the check's answer. Returns true
-    // when the run before it (settled now) was reported by the context check.
-    bool Run(std::u16string_view run, quillem::TextPlace where, bool accepted, bool afterTsheg) {
-        if (FSuggestions == nullptr) {
-            if (!accepted) FOut.Report(FName, where, run);
-            return false;
-        }
-        FKind->Add(run, accepted);
-        const bool reported = Settle(run, where, afterTsheg);
-        FPrevious = std::move(FWaiting);
-        FWaiting = {std::u16string(run), where, accepted, afterTsheg};
-        FHaveWaiting = true;
-        return reported;
-    }
-    // At the end of the text.
-    bool Finish() {
-        const bool reported = Settle({}, {0, 0}, false);
-        FHaveWaiting = false;
-        return reported;
-    }
-
-private:
-    struct Held {
-        std::u16string Text;
-        quillem::TextPlace Where;
-        bool Accepted = true;
-        bool AfterTsheg = false;
-    };
-    bool Settle(std::u16string_view next, quillem::TextPlace where, bool nextAfterTsheg) {
-        if (!FHaveWaiting) return false;
-        const bool reported = Judge(next, where, nextAfterTsheg);
-        FMemory->Add(FWaiting.Text, HereAfterTsheg());
-        return reported;
-    }
-    bool HereAfterTsheg() const { return FWaiting.AfterTsheg && FPrevious.Where.column != 0; }
-    bool Judge(std::u16string_view next, quillem::TextPlace where, bool nextAfterTsheg) {
-        const Held& here = FWaiting;
-        if (!here.Accepted) {
-            if (FSuggestions->Count == 0) {
-                FOut.Report(FName, here.Where, here.Text);
-                return false;
-            }
-            const bool before = FPrevious.Where.line == here.Where.line && FPrevious.Where.column != 0;
-            FOut.Report(FName, here.Where, here.Text,
-                        FSuggestions->Judge.Suggest(FSuggestions->Engine, here.Text,
-                                                    before ? std::u16string_view(FPrevious.Text) : std::u16string_view(),
-                                                    where.line == here.Where.line ? next : std::u16string_view(),
-                                                    FSuggestions->Count, FKind->Kind(), FMemory.get()));
-            return false;
-        }
-        if (!FSuggestions->Context) return false;
-        const std::array<quillem::ContextSyllable, 3> window = {
-            quillem::ContextSyllable{FPrevious.Text, false, FPrevious.Accepted},
-            quillem::ContextSyllable{here.Text, HereAfterTsheg(), true},
-            quillem::ContextSyllable{next, nextAfterTsheg && where.column != 0, true}};
-        const std::size_t count = std::max<std::size_t>(FSuggestions->Count, 1);
-        quillem::ContextFinding finding = FSuggestions->Judge.Judge(
-            std::span(window).first(next.empty() ? 2 : 3), 1, count,
-            [this](std::u16string_view syllable) {
-                return FPersonal.Contains(syllable) || (!FSuggestions->Strict && quillem::IsBuiltInAccepted(syllable));
-            },
-            FKind->Kind(), FMemory.get());
-        if (finding.Corrections.empty()) return false;
-        if (FSuggestions->Count == 0) finding.Corrections.clear();
-        FOut.Report(FName, here.Where, here.Text, finding.Corrections, true);
-        return true;
-    }
-
-    const std::string& FName;
-    Output& FOut;
-    const Suggestions* FSuggestions;
-    const quillem::PersonalDictionary& FPersonal;
-    Held FPrevious{{}, {0, 0}, true, false};
-    Held FWaiting{{}, {0, 0}, true, false};
-    bool FHaveWaiting = false;
-    // What kind of text the file is, as far as it has been read.
-    std::optional<quillem::TextKindTally> FKind;
-    // What the text before has written.
-    std::unique_ptr<quillem::TextMemory> FMemory;
-};
-
 // Checks one file; returns its status and reports its trouble on stderr.
 Status CheckFile(const Checker& checker, const Suggestions* suggestions, const std::string& argument,
                  Output& out) {
@@ -267,10 +172,33 @@ Status CheckFile(const Checker& checker, const Suggestions* suggestions, const s
     const bool isStdin = argument == "-";
     const std::string name = isStdin ? std::string("-") : argument;
     std::FILE* file = isStdin ? stdin : std::fopen(argument.c_str(), "rb");
-    Reporter reporter(name, out, suggestions, checker.personal ? *checker.personal : kNoPersonal);
+    // With suggestions or the context check, a run is reported once the run
+    // after it is known; the check streams all the same, holding a bounded
+    // stretch of the text (quillem::StreamCheck).
+    std::optional<quillem::StreamCheck> stream;
+    if (suggestions != nullptr) {
+        const quillem::PersonalDictionary& personal = checker.personal ? *checker.personal : kNoPersonal;
+        const bool strict = suggestions->Strict;
+        stream.emplace(
+            suggestions->Judge, suggestions->Engine,
+            [&personal, strict](std::u16string_view syllable) {
+                return personal.Contains(syllable) || (!strict && quillem::IsBuiltInAccepted(syllable));
+            },
+            quillem::StreamCheck::Settings{suggestions->Count, suggestions->Context,
+                                           std::max(1u, std::thread::hardware_concurrency())},
+            [&](const quillem::StreamReport& report) {
+                out.Report(name, report.Where, report.Run, report.Corrections, report.Context);
+            });
+    }
     Status status = kClean;
+    const auto finish = [&] {
+        if (stream) {
+            stream->Finish();
+            if (stream->ReportedContext()) status = kRejected;
+        }
+    };
     const auto refuse = [&](const std::string& message) {
-        if (reporter.Finish()) status = kRejected;
+        finish();
         out.Flush();
         std::fprintf(stderr, "quillem-check: %s\n", message.c_str());
         return kTrouble;
@@ -281,7 +209,10 @@ Status CheckFile(const Checker& checker, const Suggestions* suggestions, const s
     scanner.emplace([&](std::u16string_view run, quillem::TextPlace where) {
         const bool accepted = checker.checkfont(run);
         if (!accepted) status = kRejected;
-        if (reporter.Run(run, where, accepted, scanner->AfterOneTsheg())) status = kRejected;
+        if (stream)
+            stream->Add(run, where, accepted, scanner->AfterOneTsheg());
+        else if (!accepted)
+            out.Report(name, where, run);
     });
     std::vector<char> block(std::size_t{1} << 20);
     try {
@@ -296,7 +227,7 @@ Status CheckFile(const Checker& checker, const Suggestions* suggestions, const s
             return refuse("Cannot open file \"" + name + "\". " + std::strerror(error));
         }
         scanner->Finish();
-        if (reporter.Finish()) status = kRejected;
+        finish();
     } catch (const quillem::DocumentError& error) {
         if (!isStdin) std::fclose(file);
         return refuse(name + ": " + error.what());

@@ -745,7 +745,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     }
     // Two syllables run together.
     const std::u16string_view text = here.Text;
-    if (text.size() >= 2 && FWeights.MissingTsheg + mix.MostBoost + most - own >= source.Threshold) {
+    const auto scoreSplits = [&] {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> uncounted;
         if (s == kUnknown) uncounted = TwoCounted(text);
         const std::span<const std::pair<std::uint32_t, std::uint32_t>> splits =
@@ -755,9 +755,24 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
             if (score > own) scored.push_back({score, a, b});
             best = std::max(best, score);
         }
-    }
+    };
+    const bool splitsScored = text.size() >= 2 && FWeights.MissingTsheg + mix.MostBoost + most - own >= source.Threshold;
+    if (splitsScored) scoreSplits();
     if (best - own < source.Threshold) return pass();
     if (skip && skip(here.Text)) return finding;
+    // A finding: every reading likelier than the one written is among its
+    // corrections, whichever the bounds passed over before it was certain
+    // (a bound that the memory raises would otherwise change the list).
+    if (s != kUnknown) {
+        std::erase_if(scored, [](const Scored& c) { return c.Second == kUnknown; });
+        for (std::size_t j = begin; j < end; ++j) {
+            const Candidate& c = candidates[j];
+            const double score = c.Channel + agreement(c) + recalled(FKeys[c.Id]) + FitIds(mix, before, beforeClass, c.Id, after);
+            if (score > own) scored.push_back({score, c.Id, kUnknown});
+            best = std::max(best, score);
+        }
+    }
+    if (!splitsScored && text.size() >= 2) scoreSplits();
     std::sort(scored.begin(), scored.end(), [](const Scored& x, const Scored& y) {
         return x.Score != y.Score ? x.Score > y.Score : std::tie(x.First, x.Second) < std::tie(y.First, y.Second);
     });

@@ -42,7 +42,7 @@ bool HasRedColor(std::u16string_view tag) noexcept {
     return false;
 }
 
-// Threads that wait for tasks, as many as the largest RunTogether asked for.
+// Threads that wait for tasks, as many as the most ever asked for at once.
 class Crew {
 public:
     ~Crew() {
@@ -90,8 +90,14 @@ private:
 
 }  // namespace
 
-void RunTogether(std::span<const std::function<void()>> tasks, std::size_t threads) {
+// Kept for the program's life, so that the threads' caches stay warm.
+Crew& TheCrew() {
     static Crew crew;
+    return crew;
+}
+
+void RunTogether(std::span<const std::function<void()>> tasks, std::size_t threads) {
+    Crew& crew = TheCrew();
     threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(tasks.size(), 1));
     std::vector<std::exception_ptr> failures(tasks.size());
     std::atomic<std::size_t> next = 0;
@@ -111,6 +117,36 @@ void RunTogether(std::span<const std::function<void()>> tasks, std::size_t threa
     for (std::future<void>& other : others) other.get();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
+}
+
+std::future<void> StartTogether(std::vector<std::function<void()>> tasks, std::size_t threads) {
+    struct Shared {
+        std::vector<std::function<void()>> Tasks;
+        std::vector<std::exception_ptr> Failures;
+        std::atomic<std::size_t> Next = 0, Running = 0;
+        std::promise<void> Done;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->Failures.resize(tasks.size());
+    shared->Tasks = std::move(tasks);
+    std::future<void> done = shared->Done.get_future();
+    threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(shared->Tasks.size(), 1));
+    shared->Running = threads;
+    const auto takeTurns = [shared] {
+        for (std::size_t i; (i = shared->Next++) < shared->Tasks.size();) {
+            try {
+                shared->Tasks[i]();
+            } catch (...) {
+                shared->Failures[i] = std::current_exception();
+            }
+        }
+        if (--shared->Running != 0) return;
+        for (const std::exception_ptr& failure : shared->Failures)
+            if (failure) return shared->Done.set_exception(failure);
+        shared->Done.set_value();
+    };
+    for (std::size_t i = 0; i < threads; ++i) TheCrew().Give(takeTurns, threads);
+    return done;
 }
 
 std::u16string RemoveCheckMarks(std::u16string_view Body) {

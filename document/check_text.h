@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -150,6 +151,9 @@ CheckResult CheckText(std::u16string_view Text, const Checker& checker, const Co
 // the places it has weighed) is still there at the next call. Then rethrows
 // the exception of the first task that threw, if any.
 void RunTogether(std::span<const std::function<void()>> tasks, std::size_t threads);
+// As RunTogether, on the kept threads alone, while the caller goes on: the
+// future is ready once every task has run, with the first one's exception.
+std::future<void> StartTogether(std::vector<std::function<void()>> tasks, std::size_t threads);
 
 // The kinds of text of a page, by place: noisy throughout by the share of
 // the page's runs that the check rejects (its first ten thousand tell well

@@ -314,7 +314,7 @@ TEST_F(ContextCheck, PassingOverCandidatesChangesNoFinding) {
     struct Found {
         bool Reported;
         double Margin;
-        std::vector<std::u16string> First;
+        std::vector<std::u16string> Corrections;
     };
     const auto judgeAll = [&](const ContextChecker& checker) {
         std::vector<Found> found;
@@ -322,7 +322,7 @@ TEST_F(ContextCheck, PassingOverCandidatesChangesNoFinding) {
             for (const TextKind kind : kEveryKind) {
                 const auto line = Line(text);
                 for (std::size_t i = 0; i < line.size(); ++i) {
-                    const ContextFinding f = checker.Judge(line, i, 1, {}, kind);
+                    const ContextFinding f = checker.Judge(line, i, 5, {}, kind);
                     found.push_back({!f.Corrections.empty() && f.Margin >= context_->Weights().Of(kind).Threshold, f.Margin, f.Corrections});
                 }
             }
@@ -338,7 +338,7 @@ TEST_F(ContextCheck, PassingOverCandidatesChangesNoFinding) {
         if (!every[k].Reported) continue;
         ++reported;
         EXPECT_NEAR(pruned[k].Margin, every[k].Margin, 1e-9);
-        EXPECT_EQ(pruned[k].First, every[k].First);
+        EXPECT_EQ(pruned[k].Corrections, every[k].Corrections);
     }
     EXPECT_GT(reported, 100u);  // the cases are not all quiet
 }

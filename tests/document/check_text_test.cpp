@@ -238,24 +238,32 @@ TEST(CheckText, InPartsAsInOneWalk) {
     }
 }
 
+// On the caller's thread too, or on the kept threads while the caller goes on.
 TEST(RunTogether, RunsEveryTaskOnceAndRethrowsTheFirstFailure) {
-    for (const std::size_t threads : {1U, 2U, 5U}) {
-        SCOPED_TRACE(threads);
-        std::vector<std::atomic<int>> runs(13);
-        std::vector<std::function<void()>> tasks;
-        for (std::size_t i = 0; i < runs.size(); ++i)
-            tasks.push_back([&runs, i] {
-                ++runs[i];
-                if (i == 4 || i == 9) throw std::runtime_error("task " + std::to_string(i));
-            });
-        try {
-            quillem::RunTogether(tasks, threads);
-            ADD_FAILURE() << "nothing thrown";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "task 4");
+    const std::function<void(std::vector<std::function<void()>>, std::size_t)> ways[] = {
+        [](std::vector<std::function<void()>> tasks, std::size_t threads) { quillem::RunTogether(tasks, threads); },
+        [](std::vector<std::function<void()>> tasks, std::size_t threads) {
+            quillem::StartTogether(std::move(tasks), threads).get();
+        }};
+    for (const auto& runTogether : ways) {
+        for (const std::size_t threads : {1U, 2U, 5U}) {
+            SCOPED_TRACE(threads);
+            std::vector<std::atomic<int>> runs(13);
+            std::vector<std::function<void()>> tasks;
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                tasks.push_back([&runs, i] {
+                    ++runs[i];
+                    if (i == 4 || i == 9) throw std::runtime_error("task " + std::to_string(i));
+                });
+            try {
+                runTogether(tasks, threads);
+                ADD_FAILURE() << "nothing thrown";
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "task 4");
+            }
+            // The tasks after a failure still ran, each once.
+            for (const std::atomic<int>& count : runs) EXPECT_EQ(count, 1);
         }
-        // The tasks after a failure still ran, each once.
-        for (const std::atomic<int>& count : runs) EXPECT_EQ(count, 1);
     }
 }
 

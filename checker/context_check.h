@@ -113,9 +113,12 @@ constexpr std::size_t kKindWeighed = 500;
 // The check's parameters, natural logarithms. Chosen on the odd lines of the
 // development sets (bench/context_eval --part tune). Each clean threshold is
 // the lowest that keeps the check within 0.9 per mille of the syllables of
-// its clean text (--calibrate 0.9; the unsure kind, both texts); the noisy
-// one keeps the syllables that the OCR read right and the check reports
-// within 0.13%.
+// its clean text (--calibrate 0.9; the unsure kind, both texts), the modern
+// one within 0.7: with the syllables that the model rejects of modern prose
+// (about 0.4 per mille with the names list), a writer of modern text must
+// not see more marked than the model alone marked (1.3 per mille). The
+// noisy one keeps the syllables that the OCR read right and the check
+// reports within 0.13%.
 struct ContextWeights {
     struct Source {
         double Typing;     // added to the typing channel: how often a typist slips
@@ -133,7 +136,7 @@ struct ContextWeights {
     };
     Source Clean{1.0, -2.0, -2.0, 0.0, 7.9, 0.3};
     Source Classical{1.0, -2.0, -2.0, 0.0, 7.52, 0.02};
-    Source Modern{1.0, -2.0, -2.0, 0.0, 7.3, 0.9};
+    Source Modern{1.0, -2.0, -2.0, 0.0, 7.68, 0.9};
     Source Noisy{-3.0, -1.0, 2.0, -0.5, 8.7, 0.08, 2.0, -0.5, -6.0};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
     double Kept = -0.05;        // the log-probability that a syllable is as meant

@@ -135,9 +135,9 @@ struct ContextWeights {
         double WrittenUncounted = 0;
     };
     Source Clean{1.0, -2.0, -2.0, 0.0, 7.9, 0.3};
-    Source Classical{1.0, -2.0, -2.0, 0.0, 7.52, 0.02};
-    Source Modern{1.0, -2.0, -2.0, 0.0, 7.68, 0.9};
-    Source Noisy{-3.0, -1.0, 2.0, -0.5, 8.7, 0.08, 2.0, -0.5, -6.0};
+    Source Classical{1.0, -2.0, -2.0, 0.0, 7.53, 0.02};
+    Source Modern{1.0, -2.0, -2.0, 0.0, 7.70, 0.9};
+    Source Noisy{-3.0, -1.0, 2.0, -0.5, 8.75, 0.08, 2.0, -0.5, -6.0};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together

@@ -246,6 +246,19 @@ int main(int argc, char** argv) {
             Deletions(syllables[i], deletions);
             for (const auto& d : deletions) byDeletion[d].push_back(static_cast<std::uint16_t>(i));
         }
+        // The slips kept are the likeliest as a noisy channel sees them
+        // before the context: the slip's probability times how common the
+        // syllable meant is (in both corpora alike), so that a common
+        // syllable a little further off is not pushed out by rare ones.
+        std::vector<double> logPrior(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            double p = 0;
+            for (std::size_t k = 0; k < ContextData::kCorpora; ++k) {
+                const auto found = counted[k].find(syllables[i]);
+                p += 0.5 * ((found == counted[k].end() ? 0.0 : static_cast<double>(found->second)) + 0.1) / static_cast<double>(totals[k]);
+            }
+            logPrior[i] = std::log(p);
+        }
         std::vector<std::uint32_t> candidateStarts{0};
         std::vector<std::uint16_t> candidates;
         std::vector<std::int16_t> typing, ocrLetters, ocrTable;
@@ -279,8 +292,10 @@ int main(int argc, char** argv) {
                 const double best = std::max({typed, ocr, fromTable});
                 if (best >= kLowest) channels.push_back({best, typed, ocr, fromTable, c});
             }
-            std::sort(channels.begin(), channels.end(),
-                      [](const Near& a, const Near& b) { return a.Best != b.Best ? a.Best > b.Best : a.Id < b.Id; });
+            std::sort(channels.begin(), channels.end(), [&](const Near& a, const Near& b) {
+                const double x = a.Best + logPrior[a.Id], y = b.Best + logPrior[b.Id];
+                return x != y ? x > y : a.Id < b.Id;
+            });
             if (channels.size() > kMostCandidates) channels.resize(kMostCandidates);
             std::sort(channels.begin(), channels.end(), [](const Near& a, const Near& b) { return a.Id < b.Id; });
             for (const Near& c : channels) {

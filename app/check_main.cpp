@@ -5,13 +5,11 @@
 // built-in list of names and Sanskrit, and the syllables of the user's
 // personal dictionary, which the window adds to, pass as they do there.
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>

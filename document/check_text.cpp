@@ -88,64 +88,80 @@ private:
     bool FStopping = false;
 };
 
-}  // namespace
-
 // Kept for the program's life, so that the threads' caches stay warm.
 Crew& TheCrew() {
     static Crew crew;
     return crew;
 }
 
-void RunTogether(std::span<const std::function<void()>> tasks, std::size_t threads) {
-    Crew& crew = TheCrew();
-    threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(tasks.size(), 1));
-    std::vector<std::exception_ptr> failures(tasks.size());
-    std::atomic<std::size_t> next = 0;
-    const auto takeTurns = [&] {
-        for (std::size_t i; (i = next++) < tasks.size();) {
+// Tasks taken in turn by every thread that takes part, each task once, with
+// what each one threw.
+class Turns {
+public:
+    explicit Turns(std::span<const std::function<void()>> tasks) : FTasks(tasks), FFailures(tasks.size()) {}
+    void Take() {
+        for (std::size_t i; (i = FNext++) < FTasks.size();) {
             try {
-                tasks[i]();
+                FTasks[i]();
             } catch (...) {
-                failures[i] = std::current_exception();
+                FFailures[i] = std::current_exception();
             }
         }
-    };
+    }
+    // Once every task has run: the first one's exception, if any.
+    std::exception_ptr FirstFailure() const {
+        for (const std::exception_ptr& failure : FFailures)
+            if (failure) return failure;
+        return nullptr;
+    }
+
+private:
+    std::span<const std::function<void()>> FTasks;
+    std::vector<std::exception_ptr> FFailures;
+    std::atomic<std::size_t> FNext = 0;
+};
+
+std::size_t ThreadsFor(std::size_t tasks, std::size_t threads) {
+    return std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(tasks, 1));
+}
+
+}  // namespace
+
+void RunTogether(std::span<const std::function<void()>> tasks, std::size_t threads) {
+    threads = ThreadsFor(tasks.size(), threads);
+    Turns turns(tasks);
     std::vector<std::future<void>> others;
-    for (std::size_t i = 1; i < threads; ++i) others.push_back(crew.Give(takeTurns, threads - 1));
-    takeTurns();
+    for (std::size_t i = 1; i < threads; ++i) others.push_back(TheCrew().Give([&turns] { turns.Take(); }, threads - 1));
+    turns.Take();
     // Every task has finished before anything they refer to can go.
     for (std::future<void>& other : others) other.get();
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    if (const std::exception_ptr failure = turns.FirstFailure()) std::rethrow_exception(failure);
 }
 
 std::future<void> StartTogether(std::vector<std::function<void()>> tasks, std::size_t threads) {
+    // What the threads share outlives this call: the last to finish says so.
     struct Shared {
+        explicit Shared(std::vector<std::function<void()>> tasks) : Tasks(std::move(tasks)), Work(Tasks) {}
         std::vector<std::function<void()>> Tasks;
-        std::vector<std::exception_ptr> Failures;
-        std::atomic<std::size_t> Next = 0, Running = 0;
+        Turns Work;
+        std::atomic<std::size_t> Running = 0;
         std::promise<void> Done;
     };
-    auto shared = std::make_shared<Shared>();
-    shared->Failures.resize(tasks.size());
-    shared->Tasks = std::move(tasks);
-    std::future<void> done = shared->Done.get_future();
-    threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(shared->Tasks.size(), 1));
+    threads = ThreadsFor(tasks.size(), threads);
+    auto shared = std::make_shared<Shared>(std::move(tasks));
     shared->Running = threads;
-    const auto takeTurns = [shared] {
-        for (std::size_t i; (i = shared->Next++) < shared->Tasks.size();) {
-            try {
-                shared->Tasks[i]();
-            } catch (...) {
-                shared->Failures[i] = std::current_exception();
-            }
-        }
-        if (--shared->Running != 0) return;
-        for (const std::exception_ptr& failure : shared->Failures)
-            if (failure) return shared->Done.set_exception(failure);
-        shared->Done.set_value();
-    };
-    for (std::size_t i = 0; i < threads; ++i) TheCrew().Give(takeTurns, threads);
+    std::future<void> done = shared->Done.get_future();
+    for (std::size_t i = 0; i < threads; ++i)
+        TheCrew().Give(
+            [shared] {
+                shared->Work.Take();
+                if (--shared->Running != 0) return;
+                if (const std::exception_ptr failure = shared->Work.FirstFailure())
+                    shared->Done.set_exception(failure);
+                else
+                    shared->Done.set_value();
+            },
+            threads);
     return done;
 }
 

@@ -35,10 +35,12 @@
 #include "checker/common_util.h"
 #include "checker/suggester.h"
 #include "document/text_file.h"
+#include "typo_maker.h"
 
 namespace {
 
 using namespace quillem;
+using bench::TypoMaker;
 
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
@@ -92,64 +94,6 @@ HeldOutCorpus Read(const std::string& dir, std::uint64_t minPair, std::mt19937_6
 
 struct Typo {
     std::u16string Intended, Typed, Before, After;
-};
-
-class TypoMaker {
-public:
-    TypoMaker(const CommonUtil& checker, const SyllableAutomaton& automaton, double slips)
-        : FChecker(checker), FSlips(slips) {
-        for (std::size_t column = 0; column < automaton.Width; ++column)
-            for (std::size_t state = 1; state < automaton.StateCount(); ++state)
-                if (automaton.Next[state * automaton.Width + column] != 0) {
-                    FUnits.push_back(static_cast<char16_t>(automaton.First + column));
-                    break;
-                }
-    }
-    std::size_t UnitCount() const { return FUnits.size(); }
-
-    // One edit that the model rejects, or an empty string after many tries.
-    std::u16string Make(const std::u16string& s, std::mt19937_64& random) const {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            std::u16string t = s;
-            const std::size_t at = std::uniform_int_distribution<std::size_t>(0, s.size() - 1)(random);
-            switch (std::uniform_int_distribution<int>(0, 3)(random)) {
-            case 0:
-                t.erase(at, 1);
-                break;
-            case 1: {
-                const std::size_t gap = std::uniform_int_distribution<std::size_t>(0, s.size())(random);
-                const char16_t near = s[gap == s.size() ? gap - 1 : gap];
-                t.insert(gap, 1, Slip(near, true, random));
-                break;
-            }
-            case 2:
-                t[at] = Slip(s[at], false, random);
-                break;
-            default:
-                if (at + 1 >= s.size()) continue;
-                std::swap(t[at], t[at + 1]);
-            }
-            if (t != s && !t.empty() && !FChecker.checkfont(t)) return t;
-        }
-        return {};
-    }
-
-private:
-    char16_t Slip(char16_t near, bool inserting, std::mt19937_64& random) const {
-        if (std::bernoulli_distribution(FSlips)(random)) {
-            std::vector<char16_t> slips;
-            if (inserting) slips.push_back(near);
-            for (char16_t u : FUnits)
-                if (u != near && (AreNeighbourKeys(near, u) || AreSubjoinedTwins(near, u) || (IsVowelSign(near) && IsVowelSign(u))))
-                    slips.push_back(u);
-            if (!slips.empty()) return slips[std::uniform_int_distribution<std::size_t>(0, slips.size() - 1)(random)];
-        }
-        return FUnits[std::uniform_int_distribution<std::size_t>(0, FUnits.size() - 1)(random)];
-    }
-
-    const CommonUtil& FChecker;
-    double FSlips;
-    std::vector<char16_t> FUnits;
 };
 
 // Typos from one held-out share (Tune or Test): alone, and with context.

@@ -10,9 +10,10 @@
 // Noisy.Threshold, Kept, ...) or SuggestWeights; --calibrate sets the clean
 // threshold to the lowest that keeps the context check within PER_MILLE of
 // the accepted syllables of each clean text (of the part measured); --show
-// prints the clean text's findings and the typos missed; --kind judges every
-// set as that kind of text, instead of each file by its own share of
-// rejected runs and its syllables.
+// prints the clean text's findings, the typos missed and the syllables that
+// the OCR read right and the context check reports; --kind judges every set
+// as that kind of text, instead of each file by its own share of rejected
+// runs and its syllables.
 //
 // Each set is halved by line: odd lines tune the weights, even lines give
 // the figures (--part test, the default).
@@ -156,7 +157,21 @@ double Percent(std::size_t part, std::size_t whole) { return whole == 0 ? 0.0 : 
 constexpr const char* kKindNames[kTextKinds] = {"clean", "classical", "modern", "noisy"};
 const char* NameOf(TextKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
 
-void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& part) {
+// A syllable between its neighbours, and what the check would put there.
+std::string Shown(const Tools& tools, const std::vector<ContextSyllable>& syllables, std::size_t i,
+                  std::u16string_view correction) {
+    std::string out;
+    AppendUtf8(out, tools.Before(syllables, i));
+    out += " [";
+    AppendUtf8(out, syllables[i].Text);
+    out += "] ";
+    AppendUtf8(out, tools.After(syllables, i));
+    out += " ==> ";
+    AppendUtf8(out, correction);
+    return out;
+}
+
+void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& part, bool show) {
     const TextFile file(tools, dir + "/dev.txt");
     // Every case and every syllable read right, in text order, so that one
     // walk through the file gives each its memory of the text before.
@@ -217,6 +232,8 @@ void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& 
             ++right;
             rightReported += !report.empty();
             rightByContext += context;
+            if (context && show)
+                std::printf("  read right: %s\n", Shown(tools, line, query.Index, report.front()).c_str());
         } else if (query.Kind == "substituted") {
             ++substituted;
             substitutedFound += !report.empty();
@@ -286,17 +303,7 @@ void EvaluateClean(const Tools& tools, const std::string& path, const std::strin
         ++accepted;
         if (finding.Corrections.empty()) return;
         ++reported;
-        if (show) {
-            std::string out;
-            AppendUtf8(out, tools.Before(syllables, i));
-            out += " [";
-            AppendUtf8(out, syllables[i].Text);
-            out += "] ";
-            AppendUtf8(out, tools.After(syllables, i));
-            out += " ==> ";
-            AppendUtf8(out, finding.Corrections.front());
-            std::printf("  %s (%.1f)\n", out.c_str(), finding.Margin);
-        }
+        if (show) std::printf("  %s (%.1f)\n", Shown(tools, syllables, i, finding.Corrections.front()).c_str(), finding.Margin);
     });
     std::printf("Clean %s (%s): %zu syllables accepted, the context check reports %.3f%%; the model rejects %.3f%% of all\n", name,
                 NameOf(file.Kind), accepted, Percent(reported, accepted), Percent(rejected, accepted + rejected));
@@ -574,7 +581,7 @@ int main(int argc, char** argv) {
     }
     const ContextChecker context(weights);
     const Tools tools{model, suggester, context, kind};
-    if (only.empty() || only == "ocr") EvaluateOcr(tools, ocr, part);
+    if (only.empty() || only == "ocr") EvaluateOcr(tools, ocr, part, show);
     if (only.empty() || only == "clean") {
         EvaluateClean(tools, classical, part, "classical", show);
         EvaluateClean(tools, modern, part, "modern", show);

@@ -545,6 +545,16 @@ std::string EncodeTextFile(std::u16string_view Text) {
     return out;
 }
 
+std::optional<FileStamp> StampOf(const fs::path& Path) noexcept {
+    std::error_code error;
+    FileStamp stamp;
+    stamp.Size = fs::file_size(Path, error);
+    if (error) return std::nullopt;
+    stamp.Written = fs::last_write_time(Path, error);
+    if (error) return std::nullopt;
+    return stamp;
+}
+
 std::string ReadFileBytes(const fs::path& Path) {
     // A FIFO or a device would block the reader or never end.
     std::error_code statusError;

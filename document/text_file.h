@@ -3,7 +3,9 @@
 // messages.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,6 +61,18 @@ std::string EncodeTextFile(std::u16string_view Text);
 // operating system's reason (missing, a directory, no access, read error),
 // or "Not a regular file" for a FIFO, device or socket, which is not read.
 std::string ReadFileBytes(const std::filesystem::path& Path);
+
+// What a file is as far as telling that something wrote it since: its size
+// and when it was last written.
+struct FileStamp {
+    std::uintmax_t Size = 0;
+    std::filesystem::file_time_type Written{};
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The file's stamp now (through symbolic links); none when there is no file
+// there or it cannot be looked at.
+std::optional<FileStamp> StampOf(const std::filesystem::path& Path) noexcept;
 
 // Replaces the file at Path with Bytes so that a failure leaves whatever was
 // there as it was: the bytes go to a new file in the same folder (a short

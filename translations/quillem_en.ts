@@ -364,5 +364,11 @@ Do you want to replace it?</translation>
         <source>个人词典“%1”中有不是 UTF-8 的内容。为免损坏其中的内容，程序不会改动这个文件；现在添加的词只在本次运行中有效。</source>
         <translation>The personal dictionary “%1” holds text that is not UTF-8. So as not to damage what it holds, Quillem will not change this file; words you add now count for this run only.</translation>
     </message>
+    <message>
+        <source>%1 在打开或上次保存之后已被其他窗口或程序修改。
+要用这里的文本替换它吗？</source>
+        <translation>%1 has been changed by another window or program since it was opened or last saved.
+Do you want to replace it with the text here?</translation>
+    </message>
 </context>
 </TS>

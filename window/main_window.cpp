@@ -567,9 +567,11 @@ bool TfrmMain::maybeSave()
         // answer is the confirmation: no success box stands in the way out.
         if (SourceName.isEmpty())
             N13Click();
-        else
+        else if (mayReplaceSource())
             saveTo(SourceName);
-        saved = !m_modified;
+        // Typed edits count as saved only once written: a Save As or a
+        // replacement declined keeps them, and the window with them.
+        saved = !textModified();
     });
     return saved;
 }
@@ -608,9 +610,12 @@ void TfrmMain::openText(const QString& Path)
 {
     // The page is about to be replaced, frame and all.
     resetCurrentElement();
+    // Taken first: a write while the file is read makes it differ.
+    std::optional<FileStamp> stamp = StampOf(toPath(Path));
     TextToHtml(Path);
     // Only a file that has become the page may be saved over later.
     SourceName = Path;
+    m_sourceStamp = stamp;
     m_errors->marksRemoved();
     m_modified = false;
     navigateToPage();
@@ -762,12 +767,31 @@ void TfrmMain::saveTo(const QString& Target)
     waitForPage();
     const std::u16string body = UnblockBody(WebBrowser1->bodyInnerHtml().toStdU16String());
     SaveBody(m_errors->marksShown() ? RemoveCheckMarks(body) : body, toPath(Target));
+    if (Target == SourceName)
+        m_sourceStamp = StampOf(toPath(Target));
     m_modified = false;
     WebBrowser1->clearEdited();
 }
 
+bool TfrmMain::mayReplaceSource()
+{
+    const std::optional<FileStamp> now = StampOf(toPath(SourceName));
+    // A file that is gone has nothing to lose; one never read asks nothing.
+    if (!now || !m_sourceStamp || *now == *m_sourceStamp)
+        return true;
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
+                    tr("%1 在打开或上次保存之后已被其他窗口或程序修改。\n要用这里的文本替换它吗？")
+                        .arg(QDir::toNativeSeparators(SourceName)),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("ChangedQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void TfrmMain::S1Click()
 {
+    if (!mayReplaceSource())
+        return;
     saveTo(SourceName);
     QMessageBox box(QMessageBox::Information, tr("提示信息"), tr("保存成功!"),
                     QMessageBox::Ok, this);

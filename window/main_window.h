@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_set>
 
 #include "document/check_text.h"
 #include "document/personal_dictionary.h"
+#include "document/text_file.h"
 #include "window/error_list.h"
 
 class QFileDialog;
@@ -162,6 +164,12 @@ private:
     void execPageCommand(const QString& name);
     // Writes the page's text to Target; afterwards the text counts as saved.
     void saveTo(const QString& Target);
+    // SourceName as this window last read or wrote it, so that a text that
+    // another window or program has written since is not replaced unasked.
+    std::optional<FileStamp> m_sourceStamp;
+    // Asks before SourceName is replaced when something else has written it
+    // since; false when the writer keeps that file.
+    bool mayReplaceSource();
     // Reads the text file at Path into the page; the caller has asked.
     void openText(const QString& Path);
     // True when the text has changed since it was last loaded or saved.

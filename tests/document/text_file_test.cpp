@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -193,6 +194,30 @@ TEST(ReadFileBytes, RefusesWhatIsNotARegularFile) {
                   "Cannot open file \"" + path.string() + "\". Not a regular file");
 }
 #endif
+
+// A stamp tells a file written since apart from one left alone, also when
+// the new text is as long as the old.
+TEST(StampOf, ChangesWhenTheFileIsWrittenAndIsNoneWithoutOne) {
+    TempFolder folder;
+    const fs::path file = folder / "text.txt";
+    EXPECT_EQ(quillem::StampOf(file), std::nullopt);
+    EXPECT_EQ(quillem::StampOf(folder.path()), std::nullopt);
+    quillem::WriteFileReplacing(file, "first");
+    const std::optional<quillem::FileStamp> first = quillem::StampOf(file);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Size, 5u);
+    EXPECT_EQ(quillem::StampOf(file), first);
+    std::ofstream(file, std::ios::binary) << "other";
+    // Some file systems keep whole seconds only: the write is dated later.
+    fs::last_write_time(file, first->Written + std::chrono::seconds(2));
+    EXPECT_NE(quillem::StampOf(file), first);
+    std::ofstream(file, std::ios::binary | std::ios::app) << "!";
+    EXPECT_EQ(quillem::StampOf(file)->Size, 6u);
+#ifndef _WIN32
+    fs::create_symlink(file, folder / "link.txt");
+    EXPECT_EQ(quillem::StampOf(folder / "link.txt"), quillem::StampOf(file));
+#endif
+}
 
 TEST(WriteFileReplacing, CreatesAndReplacesLeavingNothingBeside) {
     TempFolder folder;

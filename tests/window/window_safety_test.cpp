@@ -1,7 +1,8 @@
 // The writer's text through the real window and engine: commands given
 // while a page is still loading, Save after a check or a font change, rich
 // content pasted into the page, edits that would be dropped unsaved, and two
-// windows side by side. Whatever happens, the file holds the text the writer
+// windows side by side, a file that something else writes meanwhile.
+// Whatever happens, the file holds the text the writer
 // meant.
 #include "app/application.h"
 #include "document/line_blocks.h"
@@ -50,6 +51,15 @@ struct LargeText {
 
 const QString questionText = QStringLiteral("文本已修改，是否保存？");
 
+// Clicks the message box's button that reads text.
+void clickButton(QWidget* modal, const QString& text)
+{
+    for (QAbstractButton* button : qobject_cast<QMessageBox*>(modal)->buttons())
+        if (button->text() == text)
+            return button->click();
+    QFAIL(qPrintable(QStringLiteral("no button %1").arg(text)));
+}
+
 }  // namespace
 
 class WindowSafetyTest : public QObject {
@@ -64,6 +74,9 @@ private slots:
     void unsavedEditsAreAskedAbout();
     void checkCancelAndFontChangeAreNotEdits();
     void twoWindowsKeepTheirOwnPages();
+    void aFileWrittenElsewhereIsNotReplacedUnasked_data();
+    void aFileWrittenElsewhereIsNotReplacedUnasked();
+    void exitKeepsAPageFromNoFileWhenSaveAsIsCancelled();
     void editsAcrossTheBlocksOfALargePage();
     void blocksOutOfViewStillJumpReplaceAndCopy();
     void caretKeysMoveAsOnAWholeLaidOutPage_data();
@@ -295,6 +308,116 @@ void WindowSafetyTest::twoWindowsKeepTheirOwnPages()
     QVERIFY(QFile::exists(page));
     second.frm.reset();
     QVERIFY(!QFile::exists(page));
+}
+
+void WindowSafetyTest::aFileWrittenElsewhereIsNotReplacedUnasked_data()
+{
+    QTest::addColumn<QString>("writer");   // "program", "window" (another window's Save) or "nobody" (removed)
+    QTest::addColumn<QString>("command");  // S1, or Q1 answered with Save
+    QTest::addColumn<bool>("replace");     // the answer to the question
+
+    QTest::newRow("nominal: another program, Save, no keeps its text") << "program" << "S1" << false;
+    QTest::newRow("nominal: another program, Save, yes replaces it") << "program" << "S1" << true;
+    QTest::newRow("nominal: another window saved first, no keeps its text") << "window" << "S1" << false;
+    QTest::newRow("nominal: another program, Exit and Save, no keeps the window open") << "program" << "Q1" << false;
+    QTest::newRow("nominal: another program, Exit and Save, yes replaces and closes") << "program" << "Q1" << true;
+    QTest::newRow("edge: the file was removed, Save writes it unasked") << "nobody" << "S1" << true;
+}
+
+// Two windows on one text, or an editor beside this one: the last Save must
+// not wipe out what the other wrote without the writer knowing.
+void WindowSafetyTest::aFileWrittenElsewhereIsNotReplacedUnasked()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, command);
+    QFETCH(bool, replace);
+    Pipeline w;
+    QVERIFY(w.start());
+    const QString source = w.path(QStringLiteral("text.txt"));
+    QVERIFY(w.openNew(source, QStringLiteral(u"ཀ text\r\n").toUtf8()));
+    QVERIFY(w.focusPage());
+    w.view->runScript(QStringLiteral("getSelection().collapse(document.body.firstChild, 1);"));
+    typeText(w.keyTarget(), QStringLiteral(u"ཁ"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.view->bodyInnerHtml(), QStringLiteral(u"ཀཁ text<br>"), loadWaitMs);
+    const QByteArray mine = savedText(QStringLiteral(u"ཀཁ text\r\n"));
+
+    QByteArray theirs;
+    if (writer == u"window") {
+        Pipeline other;
+        QVERIFY(other.start());
+        QVERIFY(other.open(source));
+        QCOMPARE(other.command(QStringLiteral("S1")), QStringList{"QMessageBox"});  // saved unasked
+        theirs = readFile(source);
+        QCOMPARE(theirs, savedText(QStringLiteral(u"ཀ text\r\n")));
+    } else if (writer == u"program") {
+        theirs = QByteArray("written elsewhere\n");
+        QVERIFY(writeFile(source, theirs));
+    } else {
+        QVERIFY(QFile::remove(source));
+    }
+
+    QString question;
+    QList<SeenBox> boxes;
+    const QStringList modals = answerModals([&] { runCommand(w.action(command)); }, [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (modalName(modal) == u"SaveQuestion") {
+            clickButton(modal, QStringLiteral("Save"));
+        } else if (modalName(modal) == u"ChangedQuestion") {
+            question = box->text();
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        } else {
+            boxes << closeBox(modal);
+        }
+    });
+
+    if (writer == u"nobody") {
+        QCOMPARE(modals, QStringList{"QMessageBox"});
+        QCOMPARE(boxes.value(0).text, QStringLiteral("保存成功!"));
+        QCOMPARE(readFile(source), mine);
+        return;
+    }
+    QStringList asked{"ChangedQuestion"};
+    if (command == u"Q1")
+        asked.prepend(QStringLiteral("SaveQuestion"));
+    else if (replace)
+        asked << QStringLiteral("QMessageBox");  // saved
+    QCOMPARE(modals, asked);
+    QCOMPARE(question, QStringLiteral("%1 在打开或上次保存之后已被其他窗口或程序修改。\n要用这里的文本替换它吗？")
+                           .arg(QDir::toNativeSeparators(source)));
+    QCOMPARE(readFile(source), replace ? mine : theirs);
+    QCOMPARE(w.frm->isVisible(), !(command == u"Q1" && replace));
+    if (!replace) {
+        // The writer's text is still there and still counts as unsaved.
+        QCOMPARE(w.view->bodyInnerHtml(), QStringLiteral(u"ཀཁ text<br>"));
+        QCOMPARE(answerModals([&] { runCommand(w.action(QStringLiteral("N1"))); },
+                              [](QWidget* modal) { clickButton(modal, QStringLiteral("Cancel")); }),
+                 QStringList{"SaveQuestion"});
+    } else if (command == u"S1") {
+        // What this window wrote itself asks nothing the next time.
+        QCOMPARE(w.command(QStringLiteral("S1")), QStringList{"QMessageBox"});
+    }
+}
+
+// Text typed into the page that came from no file is saved where the writer
+// says: cancelling that is not a save.
+void WindowSafetyTest::exitKeepsAPageFromNoFileWhenSaveAsIsCancelled()
+{
+    Pipeline w(Pipeline::DefaultPage);
+    QVERIFY(w.start());
+    QVERIFY(w.frm->SourceName.isEmpty());
+    QVERIFY(w.focusPage());
+    typeText(w.keyTarget(), QStringLiteral(u"ཀ"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.view->bodyInnerHtml().contains(QStringLiteral(u"ཀ")), loadWaitMs);
+    const QStringList modals = answerModals([&] { runCommand(w.action(QStringLiteral("Q1"))); }, [&](QWidget* modal) {
+        if (modalName(modal) == u"SaveQuestion")
+            clickButton(modal, QStringLiteral("Save"));
+        else
+            cancel(modal);
+    });
+    QCOMPARE(modals, (QStringList{"SaveQuestion", "SaveDialog1"}));
+    QVERIFY(w.frm->isVisible());
+    QVERIFY(w.view->bodyInnerHtml().contains(QStringLiteral(u"ཀ")));
 }
 
 // A large page is held in blocks of lines; an edit at a block's edge must

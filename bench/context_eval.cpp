@@ -10,10 +10,11 @@
 // Noisy.Threshold, Kept, ...) or SuggestWeights; --calibrate sets the clean
 // threshold to the lowest that keeps the context check within PER_MILLE of
 // the accepted syllables of each clean text (of the part measured); --show
-// prints the clean text's findings, the typos missed and the syllables that
-// the OCR read right and the context check reports; --kind judges every set
-// as that kind of text, instead of each file by its own share of rejected
-// runs and its syllables.
+// prints the clean text's findings, the typos missed, the OCR's substituted
+// syllables missed (with the true one) and the syllables that the OCR read
+// right and the context check reports; --kind judges every set as that kind
+// of text, instead of each file by its own share of rejected runs and its
+// syllables.
 //
 // Each set is halved by line: odd lines tune the weights, even lines give
 // the figures (--part test, the default).
@@ -240,6 +241,8 @@ void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& 
             substitutedFirst += first;
             byContext += context;
             modelFound += !line[query.Index].Accepted;
+            if (show && report.empty())
+                std::printf("  missed: %s\n", Shown(tools, line, query.Index, query.Truth).c_str());
         } else {
             ++merged;
             mergedFound += !report.empty();

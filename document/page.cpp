@@ -66,13 +66,22 @@ std::string PageFileBytes(std::u16string_view PageTextValue) {
     return out;
 }
 
-std::string TextToHtml(std::string_view TextFileBytes, int FontSize, std::u16string_view FontName) {
-    return PageFileBytes(PageText(FontSize, FontName, BlockBody(TextToBody(DecodeUtf8(TextFileBytes)))));
+namespace {
+
+std::string PageFileOf(std::u16string_view Text, int FontSize, std::u16string_view FontName) {
+    return PageFileBytes(PageText(FontSize, FontName, BlockBody(TextToBody(Text))));
 }
 
-void TextToHtml(const fs::path& Source, const fs::path& Page, int FontSize, std::u16string_view FontName) {
-    const std::string page = TextToHtml(ReadFileBytes(Source), FontSize, FontName);
-    WriteFileReplacing(Page, page);
+}  // namespace
+
+std::string TextToHtml(std::string_view TextFileBytes, int FontSize, std::u16string_view FontName) {
+    return PageFileOf(DecodeUtf8(TextFileBytes), FontSize, FontName);
+}
+
+bool TextToHtml(const fs::path& Source, const fs::path& Page, int FontSize, std::u16string_view FontName) {
+    const std::u16string text = DecodeUtf8(ReadFileBytes(Source));
+    WriteFileReplacing(Page, PageFileOf(text, FontSize, FontName));
+    return HoldsTextAfterNul(text);
 }
 
 std::string FontChangePage(std::u16string_view BodyMarkup, int FontSize, std::u16string_view FontName) {

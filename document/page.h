@@ -40,9 +40,11 @@ std::string TextToHtml(std::string_view TextFileBytes, int FontSize, std::u16str
 
 // Reads the text file at Source and replaces the working page file at Page
 // with its page. Page is not touched when reading or decoding fails.
+// Returns whether the text goes on after a U+0000 (HoldsTextAfterNul), which
+// the page leaves out: saving the page over Source would lose it.
 // Throws DocumentError: "Cannot open file ..." for Source, the decoding
 // message, or "Cannot create file ..." for Page.
-void TextToHtml(const std::filesystem::path& Source, const std::filesystem::path& Page, int FontSize,
+bool TextToHtml(const std::filesystem::path& Source, const std::filesystem::path& Page, int FontSize,
                 std::u16string_view FontName);
 
 // The working page file after a font change: BodyMarkup without its blocks

@@ -520,6 +520,11 @@ void AppendUtf8(std::string& Out, std::u16string_view Text) {
     }
 }
 
+bool HoldsTextAfterNul(std::u16string_view Text) noexcept {
+    const std::size_t nul = Text.find(u'\0');
+    return nul != std::u16string_view::npos && Text.find_first_not_of(u'\0', nul) != std::u16string_view::npos;
+}
+
 std::vector<std::u16string_view> SplitLines(std::u16string_view Text) {
     Text = Text.substr(0, Text.find(u'\0'));
     std::vector<std::u16string_view> lines;

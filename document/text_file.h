@@ -52,6 +52,10 @@ void AppendUtf8(std::string& Out, std::u16string_view Text);
 // into Text.
 std::vector<std::u16string_view> SplitLines(std::u16string_view Text);
 
+// Whether Text holds anything but U+0000 after its first U+0000: what
+// SplitLines, and so a page of Text, leaves out.
+bool HoldsTextAfterNul(std::u16string_view Text) noexcept;
+
 // The saved text file format: EF BB BF, then each line of Text (as
 // SplitLines cuts it) in UTF-8 followed by CR LF, the last one included.
 std::string EncodeTextFile(std::u16string_view Text);

@@ -370,5 +370,11 @@ Do you want to replace it?</translation>
         <translation>%1 has been changed by another window or program since it was opened or last saved.
 Do you want to replace it with the text here?</translation>
     </message>
+    <message>
+        <source>%1 在空字符（U+0000）之后还有文本，页面没有显示这部分，保存会删除它。
+要用这里的文本替换它吗？</source>
+        <translation>%1 goes on after a NUL character (U+0000); the page does not show that part, and saving removes it.
+Do you want to replace it with the text here?</translation>
+    </message>
 </context>
 </TS>

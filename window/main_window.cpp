@@ -478,9 +478,9 @@ void TfrmMain::setupGeometry()
     resize(780, 466 + ui->MainMenu1->sizeHint().height());
 }
 
-void TfrmMain::TextToHtml(const QString& Path)
+bool TfrmMain::TextToHtml(const QString& Path)
 {
-    quillem::TextToHtml(toPath(Path), toPath(FileName), headerSize(ViewFont),
+    return quillem::TextToHtml(toPath(Path), toPath(FileName), headerSize(ViewFont),
                         ViewFont.family().toStdU16String());
 }
 
@@ -612,10 +612,11 @@ void TfrmMain::openText(const QString& Path)
     resetCurrentElement();
     // Taken first: a write while the file is read makes it differ.
     std::optional<FileStamp> stamp = StampOf(toPath(Path));
-    TextToHtml(Path);
+    const bool cut = TextToHtml(Path);
     // Only a file that has become the page may be saved over later.
     SourceName = Path;
     m_sourceStamp = stamp;
+    m_sourceCut = cut;
     m_errors->marksRemoved();
     m_modified = false;
     navigateToPage();
@@ -767,8 +768,10 @@ void TfrmMain::saveTo(const QString& Target)
     waitForPage();
     const std::u16string body = UnblockBody(WebBrowser1->bodyInnerHtml().toStdU16String());
     SaveBody(m_errors->marksShown() ? RemoveCheckMarks(body) : body, toPath(Target));
-    if (Target == SourceName)
+    if (Target == SourceName) {
         m_sourceStamp = StampOf(toPath(Target));
+        m_sourceCut = false;
+    }
     m_modified = false;
     WebBrowser1->clearEdited();
 }
@@ -777,13 +780,21 @@ bool TfrmMain::mayReplaceSource()
 {
     const std::optional<FileStamp> now = StampOf(toPath(SourceName));
     // A file that is gone has nothing to lose; one never read asks nothing.
-    if (!now || !m_sourceStamp || *now == *m_sourceStamp)
+    if (!now || !m_sourceStamp)
         return true;
-    QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
-                    tr("%1 在打开或上次保存之后已被其他窗口或程序修改。\n要用这里的文本替换它吗？")
-                        .arg(QDir::toNativeSeparators(SourceName)),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(QStringLiteral("ChangedQuestion"));
+    const QString name = QDir::toNativeSeparators(SourceName);
+    QString question, kind;
+    if (*now != *m_sourceStamp) {
+        question = tr("%1 在打开或上次保存之后已被其他窗口或程序修改。\n要用这里的文本替换它吗？").arg(name);
+        kind = QStringLiteral("ChangedQuestion");
+    } else if (m_sourceCut) {
+        question = tr("%1 在空字符（U+0000）之后还有文本，页面没有显示这部分，保存会删除它。\n要用这里的文本替换它吗？").arg(name);
+        kind = QStringLiteral("CutQuestion");
+    } else {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(kind);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

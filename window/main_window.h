@@ -167,8 +167,11 @@ private:
     // SourceName as this window last read or wrote it, so that a text that
     // another window or program has written since is not replaced unasked.
     std::optional<FileStamp> m_sourceStamp;
+    // SourceName holds text after a U+0000 that its page leaves out.
+    bool m_sourceCut = false;
     // Asks before SourceName is replaced when something else has written it
-    // since; false when the writer keeps that file.
+    // since, or when it holds text that the page does not; false when the
+    // writer keeps that file.
     bool mayReplaceSource();
     // Reads the text file at Path into the page; the caller has asked.
     void openText(const QString& Path);
@@ -179,8 +182,9 @@ private:
     bool maybeSave();
 
     // Reads the text file at Path and writes the working page for it at
-    // FileName with ViewFont. Throws DocumentError.
-    void TextToHtml(const QString& Path);
+    // FileName with ViewFont; true when the file goes on after a U+0000,
+    // where the page ends. Throws DocumentError.
+    bool TextToHtml(const QString& Path);
     // Loads the working page into the view.
     void navigateToPage();
     // Empties CurrentElement without restoring its style.

@@ -111,6 +111,28 @@ TEST(TextToHtml, FromFileToFileKeepsTheOldPageWhenTheTextCannotBeRead) {
     EXPECT_EQ(Slurp(page), written);
 }
 
+// The page ends at the text's first U+0000: whether anything is left out
+// after it, which saving over the file would lose.
+TEST(TextToHtml, FromFileToFileTellsWhetherTextGoesOnAfterANul) {
+    const struct {
+        std::string_view bytes;
+        bool cut;
+    } cases[] = {
+        {std::string_view("a\r\nb", 4), false},
+        {std::string_view("a\0b", 3), true},
+        {std::string_view("\0\r\n", 3), true},
+        {std::string_view("a\r\n\0\0", 5), false},  // padding only
+        {std::string_view("a\0\0b", 4), true},
+    };
+    TempFolder folder;
+    const fs::path text = folder / "text.txt", page = folder / "temp.html";
+    for (const auto& c : cases) {
+        std::ofstream(text, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(quillem::TextToHtml(text, page, 32, u"Microsoft Himalaya"), c.cut) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(Slurp(page), quillem::TextToHtml(c.bytes, 32, u"Microsoft Himalaya"));
+    }
+}
+
 struct FontChangeCase {
     const char* name;
     std::u16string_view bodyMarkup;

@@ -77,6 +77,8 @@ private slots:
     void aFileWrittenElsewhereIsNotReplacedUnasked_data();
     void aFileWrittenElsewhereIsNotReplacedUnasked();
     void exitKeepsAPageFromNoFileWhenSaveAsIsCancelled();
+    void textAfterANulIsNotDroppedUnasked_data();
+    void textAfterANulIsNotDroppedUnasked();
     void editsAcrossTheBlocksOfALargePage();
     void blocksOutOfViewStillJumpReplaceAndCopy();
     void caretKeysMoveAsOnAWholeLaidOutPage_data();
@@ -418,6 +420,53 @@ void WindowSafetyTest::exitKeepsAPageFromNoFileWhenSaveAsIsCancelled()
     QCOMPARE(modals, (QStringList{"SaveQuestion", "SaveDialog1"}));
     QVERIFY(w.frm->isVisible());
     QVERIFY(w.view->bodyInnerHtml().contains(QStringLiteral(u"ཀ")));
+}
+
+void WindowSafetyTest::textAfterANulIsNotDroppedUnasked_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("replace");  // the answer, when asked
+    QTest::addColumn<QStringList>("modals");
+
+    const QByteArray cut("\xE0\xBD\x80\0\xE0\xBD\x81\r\n", 8);  // ཀ, U+0000, ཁ
+    QTest::newRow("nominal: text after a NUL, no keeps the file") << cut << false << QStringList{"CutQuestion"};
+    QTest::newRow("nominal: text after a NUL, yes saves the page")
+        << cut << true << QStringList{"CutQuestion", "QMessageBox"};
+    QTest::newRow("edge: NULs only at the end are saved unasked")
+        << QByteArray("\xE0\xBD\x80\r\n\0\0", 7) << true << QStringList{"QMessageBox"};
+}
+
+// The page ends at the text's first U+0000, so a Save over the file would
+// drop the rest: not without asking.
+void WindowSafetyTest::textAfterANulIsNotDroppedUnasked()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, replace);
+    QFETCH(QStringList, modals);
+    Pipeline w;
+    QVERIFY(w.start());
+    const QString source = w.path(QStringLiteral("text.txt"));
+    QVERIFY(w.openNew(source, bytes));
+    QCOMPARE(w.view->bodyInnerHtml(), QStringLiteral(u"ཀ<br>"));
+    QString question;
+    QCOMPARE(answerModals([&] { runCommand(w.action(QStringLiteral("S1"))); },
+                          [&](QWidget* modal) {
+                              if (modalName(modal) != u"CutQuestion")
+                                  return cancel(modal);
+                              auto* box = qobject_cast<QMessageBox*>(modal);
+                              question = box->text();
+                              QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+                              box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                          }),
+             modals);
+    if (modals.first() == u"CutQuestion")
+        QCOMPARE(question, QStringLiteral("%1 在空字符（U+0000）之后还有文本，页面没有显示这部分，保存会删除它。\n"
+                                          "要用这里的文本替换它吗？")
+                               .arg(QDir::toNativeSeparators(source)));
+    QCOMPARE(readFile(source), replace ? savedText(QStringLiteral(u"ཀ\r\n")) : bytes);
+    // Once the page is the file, nothing is left to ask about.
+    if (replace)
+        QCOMPARE(w.command(QStringLiteral("S1")), QStringList{"QMessageBox"});
 }
 
 // A large page is held in blocks of lines; an edit at a block's edge must

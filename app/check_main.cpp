@@ -52,9 +52,10 @@ constexpr std::string_view kUsage =
     "column counts characters. A syllable is a run of the code points\n"
     "U+0F40..U+0FBC. With no FILE, or when FILE is -, standard input is read.\n"
     "Files are read as strict UTF-8 (a leading byte-order mark is skipped, the\n"
-    "text ends at its first NUL). A file that is not UTF-8 or cannot be read is\n"
-    "reported on standard error where the fault is found, and the other files\n"
-    "are still checked.\n"
+    "text ends at its first NUL; text after it is not checked, and standard\n"
+    "error says where it was left out). A file that is not UTF-8 or cannot be\n"
+    "read is reported on standard error where the fault is found, and the\n"
+    "other files are still checked.\n"
     "\n"
     "  --suggest[=N]  after each reported syllable, up to N (default 5) complete\n"
     "                 syllables that were likely meant, most likely first:\n"
@@ -226,6 +227,13 @@ Status CheckFile(const Checker& checker, const Suggestions* suggestions, const s
         }
         scanner->Finish();
         finish();
+        if (const std::optional<quillem::TextPlace> at = scanner->LeftOutFrom()) {
+            // Said, so that a clean result is not taken for the whole file's.
+            out.Flush();
+            std::fprintf(stderr, "quillem-check: %s:%llu:%llu: the text after this NUL character was not checked\n",
+                         name.c_str(), static_cast<unsigned long long>(at->line),
+                         static_cast<unsigned long long>(at->column));
+        }
     } catch (const quillem::DocumentError& error) {
         if (!isStdin) std::fclose(file);
         return refuse(name + ": " + error.what());

@@ -44,7 +44,10 @@ void RunScanner::Take(char32_t c) {
         FStarted = true;
         if (c == 0xFEFF) return;
     }
-    if (FEnded) return;
+    if (FEnded) {
+        FLeftOut = FLeftOut || c != 0;
+        return;
+    }
     if (c <= 0xFFFF && IsRunUnit(static_cast<char16_t>(c))) {
         if (FRun.empty()) {
             FRunStart = FHere;
@@ -60,6 +63,7 @@ void RunScanner::Take(char32_t c) {
     FGapTsheg = c == 0x0F0B;
     if (c == 0) {
         FEnded = true;
+        FNulAt = FHere;
     } else if (c == U'\r' || (c == U'\n' && !FAfterCr)) {
         ++FHere.line;
         FHere.column = 1;

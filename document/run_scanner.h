@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,11 @@ public:
     // During onRun: true when exactly one tsheg stands between the previous
     // run and this one (on the same line), so that the two form a pair.
     bool AfterOneTsheg() const noexcept { return FRunAfterTsheg; }
+    // Where the first U+0000 stands when anything but U+0000 follows it:
+    // text that the check leaves out.
+    std::optional<TextPlace> LeftOutFrom() const noexcept {
+        return FLeftOut ? std::optional<TextPlace>(FNulAt) : std::nullopt;
+    }
 
 private:
     void Take(char32_t c);
@@ -53,6 +59,8 @@ private:
     bool FStarted = false;  // past the place where a byte-order mark may stand
     bool FAfterCr = false;
     bool FEnded = false;    // a U+0000 was met
+    TextPlace FNulAt;       // where
+    bool FLeftOut = false;  // something else came after it
     // The characters since the last run, and whether the last was a tsheg.
     std::uint64_t FGap = 2;
     bool FGapTsheg = false;

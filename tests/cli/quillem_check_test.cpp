@@ -370,6 +370,20 @@ std::size_t MessageCount(const std::string& err) {
     return count;
 }
 
+// The text ends at a NUL; what it leaves unchecked is said, not passed over.
+TEST_F(QuillemCheck, SaysWhereTextAfterANulWasNotChecked) {
+    const std::string cut = Write("cut.txt", std::string("ཀཀ\n\0ཁཁ\n", 15));
+    Result r = RunCheck(cut);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, cut + ":1:1: ཀཀ\n");
+    EXPECT_NE(r.err.find("quillem-check: " + cut + ":2:1: the text after this NUL character was not checked"),
+              std::string::npos)
+        << r.err;
+    r = RunCheck(Write("padded.txt", std::string("བོད\n\0\0", 12)));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(MessageCount(r.err), 0u) << r.err;
+}
+
 // A dictionary that is not UTF-8 gives the syllables it can, with one
 // warning naming the file: the window will not change it.
 TEST_F(QuillemCheck, ADictionaryThatIsNotUtf8IsReadWithOneWarning) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,26 @@ TEST(RunScanner, TellsWhetherOneTshegJoinsARunToTheOneBefore) {
             scanner.Finish();
             EXPECT_EQ(joined, k.joined) << k.text << " in pieces of " << piece;
         }
+    }
+}
+
+// What comes after the first NUL is not checked: the place is told, unless
+// only NULs follow.
+TEST(RunScanner, TellsWhereTextAfterANulIsLeftOut) {
+    const struct {
+        std::string_view text;
+        std::optional<TextPlace> from;
+    } cases[] = {
+        {"ཀ\r\nཁ", std::nullopt},
+        {std::string_view("ཀ\r\nཁ\0ག", 12), TextPlace{2, 2}},
+        {std::string_view("\0\n", 2), TextPlace{1, 1}},
+        {std::string_view("ཀ\n\0\0", 6), std::nullopt},
+    };
+    for (const auto& k : cases) {
+        RunScanner scanner([](std::u16string_view, TextPlace) {});
+        scanner.Feed(k.text);
+        scanner.Finish();
+        EXPECT_EQ(scanner.LeftOutFrom(), k.from) << testing::PrintToString(k.text);
     }
 }
 

@@ -428,7 +428,7 @@ void WindowSafetyTest::textAfterANulIsNotDroppedUnasked_data()
     QTest::addColumn<bool>("replace");  // the answer, when asked
     QTest::addColumn<QStringList>("modals");
 
-    const QByteArray cut("\xE0\xBD\x80\0\xE0\xBD\x81\r\n", 8);  // ཀ, U+0000, ཁ
+    const QByteArray cut("\xE0\xBD\x80\0\xE0\xBD\x81\r\n", 9);  // ཀ, U+0000, ཁ
     QTest::newRow("nominal: text after a NUL, no keeps the file") << cut << false << QStringList{"CutQuestion"};
     QTest::newRow("nominal: text after a NUL, yes saves the page")
         << cut << true << QStringList{"CutQuestion", "QMessageBox"};

@@ -482,7 +482,7 @@ bool SetWeight(ContextWeights& w, const std::string& assignment) {
         for (const auto& [field, at] : {std::pair{"Typing", &source.Typing}, {"Ocr", &source.Ocr}, {"OcrTable", &source.OcrTable},
                                         {"Particle", &source.Particle}, {"Threshold", &source.Threshold}, {"Modern", &source.Modern},
                                         {"OcrRight", &source.OcrRight}, {"WrittenModern", &source.WrittenModern},
-                                        {"WrittenUncounted", &source.WrittenUncounted}})
+                                        {"WrittenUncounted", &source.WrittenUncounted}, {"NextToRejected", &source.NextToRejected}})
             fields[kind + "." + field] = at;
     }
     const auto found = fields.find(name);

@@ -601,6 +601,11 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     const bool hasAfter = i + 1 < line.size() && line[i + 1].AfterTsheg;
     const Known next = hasAfter ? Look(line[i + 1].Text) : Known{};
     const std::uint32_t after = next.Id;
+    // Next to a run that the model rejects (in noisy text, a stretch that
+    // the OCR misread), the place is poor evidence: the syllable written
+    // counts for more.
+    const bool rejectedBeside = (hasBefore && !line[i - 1].Accepted) || (hasAfter && !line[i + 1].Accepted);
+    const double besideRejected = rejectedBeside ? source.NextToRejected : 0.0;
     // The place after is new to the walk, unlike the place before (the last
     // syllable's place after): fetched while the rest is looked at.
     if (s != kUnknown && after != kUnknown) WillPlace(s, FClass[s], after);
@@ -626,8 +631,8 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
     PassedPlace* remembered = nullptr;
     if (s != kUnknown) {
         const std::uint64_t left = before != kUnknown ? before : 0x10000u + beforeClass;
-        key = (std::uint64_t{static_cast<std::uint8_t>(kind)} << 60 | left << 40 | std::uint64_t{s} << 20 |
-               (after != kUnknown ? after : 0xFFFFFu)) + 1;
+        key = (std::uint64_t{rejectedBeside} << 62 | std::uint64_t{static_cast<std::uint8_t>(kind)} << 60 | left << 40 |
+               std::uint64_t{s} << 20 | (after != kUnknown ? after : 0xFFFFFu)) + 1;
         remembered = &passed.Places[(key * 0x9E3779B97F4A7C15u) >> (64 - kPassedBits)];
         // Fetched while the memory is looked at.
         __builtin_prefetch(remembered);
@@ -696,7 +701,7 @@ ContextFinding ContextChecker::Judge(std::span<const ContextSyllable> line, std:
             *remembered = {key, static_cast<float>(ownFit), static_cast<float>(ownRecalled)};
         return finding;
     };
-    const double own = ownFit + ownRecalled;
+    const double own = ownFit + ownRecalled + besideRejected;
     struct Scored {
         double Score;
         std::uint32_t First, Second;  // Second is kUnknown for a single syllable

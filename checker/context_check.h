@@ -118,7 +118,7 @@ constexpr std::size_t kKindWeighed = 500;
 // (about 0.4 per mille with the names list), a writer of modern text must
 // not see more marked than the model alone marked (1.3 per mille). The
 // noisy one keeps the syllables that the OCR read right and the check
-// reports within 0.13%.
+// reports within 0.126% (0.13% less what the halves differ by).
 struct ContextWeights {
     struct Source {
         double Typing;     // added to the typing channel: how often a typist slips
@@ -133,11 +133,14 @@ struct ContextWeights {
         // In OCR output of classical prints, both are likelier misreadings.
         double WrittenModern = 0;
         double WrittenUncounted = 0;
+        // Added to it where a neighbour joined by a tsheg is a run that the
+        // model rejects: the fit there is poor evidence either way.
+        double NextToRejected = 0;
     };
     Source Clean{1.0, -2.0, -2.0, 0.0, 7.9, 0.3};
     Source Classical{1.0, -2.0, -2.0, 0.0, 7.53, 0.02};
     Source Modern{1.0, -2.0, -2.0, 0.0, 7.70, 0.9};
-    Source Noisy{-3.0, -1.0, 2.0, -0.5, 8.75, 0.08, 2.0, -0.5, -6.0};
+    Source Noisy{-3.0, -1.0, 2.0, -0.5, 8.45, 0.08, 2.0, -0.5, -6.0, 3.0};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together

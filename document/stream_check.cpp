@@ -140,7 +140,7 @@ void StreamCheck::JudgeStretch(const Batch& batch, std::size_t begin, std::size_
         } else if (FSettings.Context) {
             const std::array<ContextSyllable, 3> window = {ContextSyllable{previous.Text, false, previous.Accepted},
                                                            ContextSyllable{here.Text, here.AfterTsheg, true},
-                                                           ContextSyllable{next.Text, next.AfterTsheg, true}};
+                                                           ContextSyllable{next.Text, next.AfterTsheg, next.Accepted}};
             ContextFinding finding = FJudge.Judge(std::span(window).first(last ? 2 : 3), 1, count, FSkip, here.Kind, memory.get());
             if (!finding.Corrections.empty()) {
                 if (FSettings.Suggest == 0) finding.Corrections.clear();

@@ -138,6 +138,25 @@ TEST_F(ContextCheck, NoisyTextExpectsMoreSlips) {
     }
 }
 
+// Beside a run that the model rejects, joined to it by a tsheg (a stretch
+// the OCR misread), the place tells less: the syllable needs more to be
+// suspect there. A run apart from it (after a shad) changes nothing.
+TEST_F(ContextCheck, NoisyTextTrustsAPlaceBesideARejectedRunLess) {
+    ContextWeights wary;
+    wary.Noisy.NextToRejected = 100;
+    const ContextChecker waryChecker(wary);
+    const auto found = [&](const ContextChecker& checker, std::u16string_view line) {
+        return !checker.Check(Line(line), 3, {}, TextKind::Noisy).empty();
+    };
+    for (const std::u16string_view line : {u"ཀཀཀ་གཤན་ན", u"ཁྱིམ་གཤན་ཀཀཀ"}) {
+        EXPECT_TRUE(found(*context_, line)) << Utf8(line);
+        EXPECT_FALSE(found(waryChecker, line)) << Utf8(line);
+    }
+    for (const std::u16string_view line : {u"ཀཀཀ། ཁྱིམ་གཤན་ན", u"ཁྱིམ་གཤན་ན། ཀཀཀ"})
+        EXPECT_EQ(found(waryChecker, line), found(*context_, line)) << Utf8(line);
+    EXPECT_TRUE(found(waryChecker, u"ཁྱིམ་གཤན་ན། ཀཀཀ"));
+}
+
 // In OCR output of classical prints, the syllable written is suspect by
 // itself where the OCR has mostly read it for another (ཚོས for ཆོས), where
 // modern text favours it, and where no text counted has it (ལྡའམ for

@@ -38,8 +38,15 @@ void PrintTo(const Reported& r, std::ostream* os) {
     *os << r.Line << ":" << r.Column << (r.Context ? " (context)" : "") << " with " << r.Corrections.size() << " corrections";
 }
 
+// The check with far more weight on the runs beside one that the model
+// rejects, so that a stream that loses which runs those are shows it.
 const ContextChecker& Judge() {
-    static const ContextChecker judge;
+    static const ContextChecker judge = [] {
+        quillem::ContextWeights weights;
+        for (const TextKind kind : {TextKind::Clean, TextKind::Classical, TextKind::Modern, TextKind::Noisy})
+            weights.Of(kind).NextToRejected = -5;
+        return ContextChecker(weights);
+    }();
     return judge;
 }
 const quillem::Suggester& Engine() {
@@ -48,7 +55,8 @@ const quillem::Suggester& Engine() {
 }
 
 // Lines of real sentences, some with a syllable mangled (a slip that spells
-// another syllable or none), and now and then a run that nothing accepts:
+// another syllable or none), and now and then a run that nothing accepts,
+// at a line's end or between syllables:
 // enough that the text turns noisy and the check finds things in context.
 std::vector<TextRun> MangledText(std::size_t lines) {
     static const quillem::CommonUtil model;
@@ -69,6 +77,10 @@ std::vector<TextRun> MangledText(std::size_t lines) {
         for (std::size_t n = 1 + random() % 3; n > 0; --n) text += sentences[random() % std::size(sentences)];
         if (random() % 2 == 0) text[random() % text.size()] = units[random() % units.size()];
         if (random() % 10 == 0) text += u"ཀཀཀ་";
+        // A rejected run joined by tshegs to the syllables around it, as OCR
+        // misreads stand: the place beside it weighs less.
+        if (const std::size_t tsheg = text.find(u'\u0F0B', random() % text.size()); random() % 4 == 0 && tsheg != text.npos)
+            text.insert(tsheg + 1, u"ཀཀཀ་");
         quillem::ForEachRun(text, [&](std::size_t start, std::size_t end, bool afterTsheg) {
             const std::u16string run = text.substr(start, end - start);
             runs.push_back({run, {line, start + 1}, static_cast<bool>(model.checkfont(run)), afterTsheg});
@@ -120,7 +132,8 @@ std::vector<Reported> Walked(const std::vector<TextRun>& runs, StreamCheck::Sett
             const std::array<ContextSyllable, 3> window = {
                 ContextSyllable{before ? std::u16string_view(before->Text) : u"", false, before ? before->Accepted : true},
                 ContextSyllable{here.Text, afterTsheg, true},
-                ContextSyllable{after ? std::u16string_view(after->Text) : u"", after && after->AfterTsheg, true}};
+                ContextSyllable{after ? std::u16string_view(after->Text) : u"", after && after->AfterTsheg,
+                                after ? after->Accepted : true}};
             quillem::ContextFinding finding =
                 Judge().Judge(std::span(window).first(after ? 3 : 2), 1, std::max<std::size_t>(settings.Suggest, 1), {}, kinds[i], &memory);
             if (!finding.Corrections.empty()) {

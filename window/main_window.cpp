@@ -40,6 +40,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 #include <initializer_list>
 #include <optional>
 #include <thread>
@@ -768,8 +769,10 @@ void TfrmMain::saveTo(const QString& Target)
     waitForPage();
     const std::u16string body = UnblockBody(WebBrowser1->bodyInnerHtml().toStdU16String());
     SaveBody(m_errors->marksShown() ? RemoveCheckMarks(body) : body, toPath(Target));
-    if (Target == SourceName) {
-        m_sourceStamp = StampOf(toPath(Target));
+    // Also under another name (Save As onto it, a link): it is now this text.
+    std::error_code unlike;
+    if (Target == SourceName || std::filesystem::equivalent(toPath(Target), toPath(SourceName), unlike)) {
+        m_sourceStamp = StampOf(toPath(SourceName));
         m_sourceCut = false;
     }
     m_modified = false;

@@ -314,7 +314,9 @@ void WindowSafetyTest::twoWindowsKeepTheirOwnPages()
 
 void WindowSafetyTest::aFileWrittenElsewhereIsNotReplacedUnasked_data()
 {
-    QTest::addColumn<QString>("writer");   // "program", "window" (another window's Save) or "nobody" (removed)
+    // "program", "window" (another window's Save), "nobody" (removed), or
+    // "link" (this window's Save As through a link to it)
+    QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("command");  // S1, or Q1 answered with Save
     QTest::addColumn<bool>("replace");     // the answer to the question
 
@@ -324,6 +326,7 @@ void WindowSafetyTest::aFileWrittenElsewhereIsNotReplacedUnasked_data()
     QTest::newRow("nominal: another program, Exit and Save, no keeps the window open") << "program" << "Q1" << false;
     QTest::newRow("nominal: another program, Exit and Save, yes replaces and closes") << "program" << "Q1" << true;
     QTest::newRow("edge: the file was removed, Save writes it unasked") << "nobody" << "S1" << true;
+    QTest::newRow("edge: this window saved it under another name, Save asks nothing") << "link" << "S1" << true;
 }
 
 // Two windows on one text, or an editor beside this one: the last Save must
@@ -354,8 +357,13 @@ void WindowSafetyTest::aFileWrittenElsewhereIsNotReplacedUnasked()
     } else if (writer == u"program") {
         theirs = QByteArray("written elsewhere\n");
         QVERIFY(writeFile(source, theirs));
-    } else {
+    } else if (writer == u"nobody") {
         QVERIFY(QFile::remove(source));
+    } else {
+        const QString link = w.path(QStringLiteral("link.txt"));
+        QVERIFY(QFile::link(source, link));
+        w.command(QStringLiteral("N13"), [&](QWidget* modal) { chooseFile(modal, link); });
+        QCOMPARE(readFile(source), mine);
     }
 
     QString question;
@@ -373,7 +381,7 @@ void WindowSafetyTest::aFileWrittenElsewhereIsNotReplacedUnasked()
         }
     });
 
-    if (writer == u"nobody") {
+    if (writer == u"nobody" || writer == u"link") {
         QCOMPARE(modals, QStringList{"QMessageBox"});
         QCOMPARE(boxes.value(0).text, QStringLiteral("保存成功!"));
         QCOMPARE(readFile(source), mine);

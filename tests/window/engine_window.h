@@ -70,6 +70,17 @@ struct Started : Window {
         return QTest::qWaitFor([&] { return view->bodyInnerHtml() == text; }, loadWaitMs);
     }
 
+    // Types text into the page's first line at offset, as the writer would,
+    // and waits until the page's body reads body.
+    [[nodiscard]] bool typeInFirstLine(int offset, const QString& text, const QString& body)
+    {
+        if (!focusPage())
+            return false;
+        view->runScript(QStringLiteral("getSelection().collapse(document.body.firstChild, %1);").arg(offset));
+        typeText(keyTarget(), text);
+        return QTest::qWaitFor([&] { return view->bodyInnerHtml() == body; }, loadWaitMs);
+    }
+
     void run(const QString& item) { action(item)->trigger(); }
 };
 

@@ -196,10 +196,7 @@ void WindowSafetyTest::unsavedEditsAreAskedAbout()
     QVERIFY(w.openNew(source, "text\r\n"));
     QByteArray edited;
     if (edit == u"type") {
-        QVERIFY(w.focusPage());
-        w.view->runScript(QStringLiteral("getSelection().collapse(document.body.firstChild, 4);"));
-        typeText(w.keyTarget(), QStringLiteral(u"ཀ"));
-        QTRY_COMPARE_WITH_TIMEOUT(w.view->bodyInnerHtml(), QStringLiteral(u"textཀ<br>"), loadWaitMs);
+        QVERIFY(w.typeInFirstLine(4, QStringLiteral(u"ཀ"), QStringLiteral(u"textཀ<br>")));
         edited = QStringLiteral(u"textཀ\r\n").toUtf8();
     } else {
         w.run(edit);
@@ -340,10 +337,7 @@ void WindowSafetyTest::aFileWrittenElsewhereIsNotReplacedUnasked()
     QVERIFY(w.start());
     const QString source = w.path(QStringLiteral("text.txt"));
     QVERIFY(w.openNew(source, QStringLiteral(u"ཀ text\r\n").toUtf8()));
-    QVERIFY(w.focusPage());
-    w.view->runScript(QStringLiteral("getSelection().collapse(document.body.firstChild, 1);"));
-    typeText(w.keyTarget(), QStringLiteral(u"ཁ"));
-    QTRY_COMPARE_WITH_TIMEOUT(w.view->bodyInnerHtml(), QStringLiteral(u"ཀཁ text<br>"), loadWaitMs);
+    QVERIFY(w.typeInFirstLine(1, QStringLiteral(u"ཁ"), QStringLiteral(u"ཀཁ text<br>")));
     const QByteArray mine = savedText(QStringLiteral(u"ཀཁ text\r\n"));
 
     QByteArray theirs;

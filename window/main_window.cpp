@@ -40,9 +40,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <system_error>
 #include <initializer_list>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -482,7 +482,7 @@ void TfrmMain::setupGeometry()
 bool TfrmMain::TextToHtml(const QString& Path)
 {
     return quillem::TextToHtml(toPath(Path), toPath(FileName), headerSize(ViewFont),
-                        ViewFont.family().toStdU16String());
+                               ViewFont.family().toStdU16String());
 }
 
 void TfrmMain::navigateToPage()
@@ -568,8 +568,8 @@ bool TfrmMain::maybeSave()
         // answer is the confirmation: no success box stands in the way out.
         if (SourceName.isEmpty())
             N13Click();
-        else if (mayReplaceSource())
-            saveTo(SourceName);
+        else
+            saveSource();
         // Typed edits count as saved only once written: a Save As or a
         // replacement declined keeps them, and the window with them.
         saved = !textModified();
@@ -612,7 +612,7 @@ void TfrmMain::openText(const QString& Path)
     // The page is about to be replaced, frame and all.
     resetCurrentElement();
     // Taken first: a write while the file is read makes it differ.
-    std::optional<FileStamp> stamp = StampOf(toPath(Path));
+    const std::optional<FileStamp> stamp = StampOf(toPath(Path));
     const bool cut = TextToHtml(Path);
     // Only a file that has become the page may be saved over later.
     SourceName = Path;
@@ -779,34 +779,35 @@ void TfrmMain::saveTo(const QString& Target)
     WebBrowser1->clearEdited();
 }
 
-bool TfrmMain::mayReplaceSource()
+bool TfrmMain::saveSource()
 {
     const std::optional<FileStamp> now = StampOf(toPath(SourceName));
-    // A file that is gone has nothing to lose; one never read asks nothing.
-    if (!now || !m_sourceStamp)
-        return true;
     const QString name = QDir::toNativeSeparators(SourceName);
     QString question, kind;
-    if (*now != *m_sourceStamp) {
+    // A file that is gone has nothing to lose; one never read asks nothing.
+    const bool known = now && m_sourceStamp;
+    if (known && *now != *m_sourceStamp) {
         question = tr("%1 在打开或上次保存之后已被其他窗口或程序修改。\n要用这里的文本替换它吗？").arg(name);
         kind = QStringLiteral("ChangedQuestion");
-    } else if (m_sourceCut) {
+    } else if (known && m_sourceCut) {
         question = tr("%1 在空字符（U+0000）之后还有文本，页面没有显示这部分，保存会删除它。\n要用这里的文本替换它吗？").arg(name);
         kind = QStringLiteral("CutQuestion");
-    } else {
-        return true;
     }
-    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(kind);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    if (!question.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName(kind);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return false;
+    }
+    saveTo(SourceName);
+    return true;
 }
 
 void TfrmMain::S1Click()
 {
-    if (!mayReplaceSource())
+    if (!saveSource())
         return;
-    saveTo(SourceName);
     QMessageBox box(QMessageBox::Information, tr("提示信息"), tr("保存成功!"),
                     QMessageBox::Ok, this);
     box.exec();

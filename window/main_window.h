@@ -164,15 +164,10 @@ private:
     void execPageCommand(const QString& name);
     // Writes the page's text to Target; afterwards the text counts as saved.
     void saveTo(const QString& Target);
-    // SourceName as this window last read or wrote it, so that a text that
-    // another window or program has written since is not replaced unasked.
-    std::optional<FileStamp> m_sourceStamp;
-    // SourceName holds text after a U+0000 that its page leaves out.
-    bool m_sourceCut = false;
-    // Asks before SourceName is replaced when something else has written it
-    // since, or when it holds text that the page does not; false when the
-    // writer keeps that file.
-    bool mayReplaceSource();
+    // Writes the page's text to SourceName, asking first when something else
+    // has written that file since, or when it holds text that the page does
+    // not; false when the writer keeps the file as it is.
+    bool saveSource();
     // Reads the text file at Path into the page; the caller has asked.
     void openText(const QString& Path);
     // True when the text has changed since it was last loaded or saved.
@@ -223,6 +218,11 @@ private:
     // The text changed by the program's own commands (Clear), or by edits to
     // a page that has since been rebuilt.
     bool m_modified = false;
+    // SourceName as this window last read or wrote it, so that a text that
+    // another window or program has written since is not replaced unasked.
+    std::optional<FileStamp> m_sourceStamp;
+    // SourceName holds text after a U+0000 that its page leaves out.
+    bool m_sourceCut = false;
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QFontDialog* FontDialog1 = nullptr;

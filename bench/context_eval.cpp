@@ -212,6 +212,7 @@ void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& 
     std::stable_sort(queries.begin(), queries.end(),
                      [](const Query& a, const Query& b) { return std::tie(a.Line, a.Index) < std::tie(b.Line, b.Index); });
     std::size_t substituted = 0, substitutedFound = 0, substitutedFirst = 0, byContext = 0, modelFound = 0;
+    std::size_t rejectedFirst = 0, rejectedInThree = 0;  // of those the model rejects, the truth among the suggestions
     std::size_t merged = 0, mergedFound = 0, mergedFirst = 0, mergedRejected = 0, mergedRejectedFirst = 0;
     std::size_t right = 0, rightReported = 0, rightByContext = 0;
     TextMemory memory;
@@ -241,6 +242,11 @@ void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& 
             substitutedFirst += first;
             byContext += context;
             modelFound += !line[query.Index].Accepted;
+            if (!line[query.Index].Accepted) {
+                rejectedFirst += first;
+                const auto three = report.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(3, report.size()));
+                rejectedInThree += std::find(report.begin(), three, query.Truth) != three;
+            }
             if (show && report.empty())
                 std::printf("  missed: %s\n", Shown(tools, line, query.Index, query.Truth).c_str());
         } else {
@@ -257,6 +263,8 @@ void EvaluateOcr(const Tools& tools, const std::string& dir, const std::string& 
     std::printf("OCR substituted: %zu cases, found %.1f%% (model alone %.1f%%, context %.1f%%), true first %.1f%%\n",
                 substituted, Percent(substitutedFound, substituted), Percent(modelFound, substituted),
                 Percent(byContext, substituted), Percent(substitutedFirst, substituted));
+    std::printf("OCR substituted, of those the model rejects: true first %.1f%%, in the first three %.1f%%\n",
+                Percent(rejectedFirst, modelFound), Percent(rejectedInThree, modelFound));
     std::printf("OCR merged: %zu cases, found %.1f%%, split first %.1f%% (of the %zu the model rejects: %.1f%%)\n", merged,
                 Percent(mergedFound, merged), Percent(mergedFirst, merged), mergedRejected,
                 Percent(mergedRejectedFirst, mergedRejected));
@@ -473,7 +481,7 @@ bool SetWeight(ContextWeights& w, const std::string& assignment) {
     const double value = std::stod(assignment.substr(eq + 1));
     std::map<std::string, double*> fields = {
         {"SplitTyping", &w.SplitTyping}, {"Kept", &w.Kept},   {"MissingTsheg", &w.MissingTsheg},
-        {"OrderPrior", &w.OrderPrior}, {"RecallWritten", &w.RecallWritten}, {"RecallReading", &w.RecallReading}, {"SuggestFit", &w.SuggestFit},   {"PairPrior", &w.PairPrior}, {"ClassPrior", &w.ClassPrior},
+        {"OrderPrior", &w.OrderPrior}, {"RecallWritten", &w.RecallWritten}, {"RecallReading", &w.RecallReading}, {"SplitNoisy", &w.SplitNoisy}, {"SuggestFit", &w.SuggestFit},   {"PairPrior", &w.PairPrior}, {"ClassPrior", &w.ClassPrior},
         {"Floor", &w.Floor},             {"Unigram", &w.Unigram},     {"Agreement", &w.Agreement}};
     for (std::size_t k = 0; k < kTextKinds; ++k) {
         std::string kind = kKindNames[k];

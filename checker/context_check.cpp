@@ -908,9 +908,19 @@ std::vector<std::u16string> ContextChecker::Suggest(const Suggester& suggester, 
     // The suggester's likeliest syllables, weighed again as the context
     // check weighs a typing slip: both neighbours, the kind of text, what
     // the text before has written. Those one edit away stay first, as the
-    // suggester orders them.
+    // suggester orders them, except in noisy text.
     constexpr std::size_t kWeighed = 10;
-    std::vector<Suggestion> ranked = suggester.Rank(run, before, after, std::max(count, kWeighed));
+    // In noisy text the OCR's misreadings are weighed too, which are often
+    // two units off: more of the suggester's are weighed, and by the
+    // likelier slip alone.
+    constexpr std::size_t kNoisyWeighed = 20;
+    const bool noisy = kind == TextKind::Noisy;
+    const ContextWeights::Source& source = FWeights.Of(kind);
+    const auto slip = [&](std::u16string_view c) {
+        const double typed = TypingChannel(c, run, FKeyboard);
+        return noisy ? std::max(typed + source.Typing, OcrChannel(FData.OcrUnits, c, run) + source.Ocr) : typed;
+    };
+    std::vector<Suggestion> ranked = suggester.Rank(run, before, after, std::max(count, noisy ? kNoisyWeighed : kWeighed));
     const Mix& mix = MixOf(kind);
     const std::uint32_t beforeId = Find(before), afterId = Find(after);
     const std::size_t beforeClass = before.empty() ? ContextData::kClasses : EndingClass(before);
@@ -919,12 +929,11 @@ std::vector<std::u16string> ContextChecker::Suggest(const Suggester& suggester, 
     const std::uint64_t afterKey = recalling && !after.empty() ? TextMemory::Key(after) : 0;
     for (Suggestion& suggestion : ranked) {
         const std::u16string_view c = suggestion.Syllable;
-        suggestion.Score = TypingChannel(c, run, FKeyboard) +
-                           FWeights.SuggestFit * FitIds(mix, beforeId, beforeClass, Find(c), afterId, EndingClass(c));
+        suggestion.Score = slip(c) + FWeights.SuggestFit * FitIds(mix, beforeId, beforeClass, Find(c), afterId, EndingClass(c));
         if (recalling) suggestion.Score += Recalled(memory, beforeKey, TextMemory::Key(c), afterKey, FWeights.RecallReading);
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Suggestion& x, const Suggestion& y) {
-        return x.Edits != y.Edits ? x.Edits < y.Edits : x.Score > y.Score;
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const Suggestion& x, const Suggestion& y) {
+        return x.Edits != y.Edits && !noisy ? x.Edits < y.Edits : x.Score > y.Score;
     });
     if (ranked.size() > count) ranked.resize(count);
     std::vector<std::u16string> out;
@@ -933,9 +942,12 @@ std::vector<std::u16string> ContextChecker::Suggest(const Suggester& suggester, 
     // the context check weighs a typing slip; one that beats none of the
     // first three comes after them, so as not to push a likelier slip out of
     // sight.
+    const auto againstSplit = [&](std::u16string_view c) {
+        return noisy ? slip(c) + FWeights.SplitNoisy : TypingChannel(c, run) + FWeights.SplitTyping;
+    };
     std::size_t at = 0;
     for (Split& split : Splits(run, before, after, 2, kind)) {
-        while (at < out.size() && Fit(before, out[at], after, kind) + TypingChannel(out[at], run) + FWeights.SplitTyping >= split.Score) ++at;
+        while (at < out.size() && Fit(before, out[at], after, kind) + againstSplit(out[at]) >= split.Score) ++at;
         if (at > 0) at = std::max<std::size_t>(at, std::min<std::size_t>(3, out.size()));
         if (at >= count) break;
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), std::move(split.Text));

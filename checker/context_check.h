@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/ocr_channel.h"
 #include "checker/suggester.h"
 #include "checker/text_memory.h"
 
@@ -57,6 +58,9 @@ struct ContextData {
     // it (0 for a syllable it never read): what the OCR misreads as
     // another syllable is a suspect wherever it stands.
     std::span<const std::int16_t> OcrRight;
+    // The OCR's confusions unit by unit, as the candidates' OcrLetters were
+    // weighed: for runs that no syllable above is.
+    OcrUnitCosts OcrUnits;
     static constexpr std::int16_t kNoChannel = INT16_MIN;
 
     std::size_t Size() const noexcept { return Ends.size(); }
@@ -142,6 +146,7 @@ struct ContextWeights {
     Source Modern{1.0, -2.0, -2.0, 0.0, 7.70, 0.9};
     Source Noisy{-3.0, -1.0, 2.0, -0.5, 8.45, 0.08, 2.0, -0.5, -6.0, 3.0};
     double SplitTyping = -3.0;  // a typing slip, weighed against a rejected run's split
+    double SplitNoisy = -4.0;   // the same for a misreading (either slip), in noisy text
     double Kept = -0.05;        // the log-probability that a syllable is as meant
     double MissingTsheg = -6.0; // two syllables run together
     double Agreement = 0.3;     // the weight of the form that the syllable before picks
@@ -255,8 +260,9 @@ public:
                TextKind kind = TextKind::Clean) const;
 
     // The suggestions for a rejected run: the suggester's syllables weighed
-    // again in their place, with the likeliest ways to split the run among
-    // them where they fit better. memory as for Judge.
+    // again in their place (in noisy text with what the OCR misreads, too),
+    // with the likeliest ways to split the run among them where they fit
+    // better. memory as for Judge.
     std::vector<std::u16string> Suggest(const Suggester& suggester, std::u16string_view run, std::u16string_view before,
                                         std::u16string_view after, std::size_t count,
                                         TextKind kind = TextKind::Clean, const TextMemory* memory = nullptr) const;

@@ -32,7 +32,7 @@ constexpr double kNone = -std::numeric_limits<double>::infinity();
 constexpr double kLowest = -14.0;  // channels below this are not kept
 constexpr std::size_t kMostCandidates = 64;  // per syllable, the likeliest slips
 
-// The OCR's channel per letter, learnt from its confusions: how often a true
+// The OCR's channel per unit, learnt from its confusions: how often a true
 // unit was read as another, dropped, or an extra unit read.
 class OcrLetters {
 public:
@@ -51,57 +51,39 @@ public:
             }
         for (std::size_t i = n, j = m; i > 0 || j > 0;) {
             if (i > 0 && j > 0 && d[at(i, j)] == d[at(i - 1, j - 1)] + (truth[i - 1] == read[j - 1] ? 0 : 1)) {
-                if (truth[i - 1] != read[j - 1]) FSub[Slot(truth[i - 1])][Slot(read[j - 1])] += count;
+                if (truth[i - 1] != read[j - 1]) FSub[OcrSlot(truth[i - 1])][OcrSlot(read[j - 1])] += count;
                 --i, --j;
             } else if (i > 0 && d[at(i, j)] == d[at(i - 1, j)] + 1) {
-                FDropped[Slot(truth[i - 1])] += count;
+                FDropped[OcrSlot(truth[i - 1])] += count;
                 --i;
             } else {
-                FExtra[Slot(read[j - 1])] += count;
+                FExtra[OcrSlot(read[j - 1])] += count;
                 --j;
             }
         }
         Seen(truth, count);
     }
     void Seen(std::u16string_view truth, double count) {
-        for (char16_t unit : truth) FUnits[Slot(unit)] += count;
+        for (char16_t unit : truth) FUnits[OcrSlot(unit)] += count;
         FAll += count * static_cast<double>(truth.size());
     }
-    // The log-probabilities, once everything is learnt.
+    // The log-probabilities in hundredths, once everything is learnt.
     void Settle() {
-        for (std::size_t a = 0; a < kSlots; ++a) {
+        const auto hundredths = [](double p) { return static_cast<std::int16_t>(std::lround(std::log(p) * 100)); };
+        for (std::size_t a = 0; a < kOcrSlots; ++a) {
             const double units = FUnits[a] + 1.0;
-            for (std::size_t b = 0; b < kSlots; ++b) FSub[a][b] = std::log((FSub[a][b] + 0.01) / units);
-            FDropped[a] = std::log((FDropped[a] + 0.01) / units);
-            FExtra[a] = std::log((FExtra[a] + 0.01) / (FAll + 1.0));
+            for (std::size_t b = 0; b < kOcrSlots; ++b) FRead.push_back(hundredths((FSub[a][b] + 0.01) / units));
+            FDroppedCost.push_back(hundredths((FDropped[a] + 0.01) / units));
+            FExtraCost.push_back(hundredths((FExtra[a] + 0.01) / (FAll + 1.0)));
         }
     }
-
-    double Channel(std::u16string_view meant, std::u16string_view read) const {
-        const std::size_t n = meant.size(), m = read.size();
-        std::vector<double> score((n + 1) * (m + 1), kNone);
-        const auto at = [&](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
-        score[0] = 0;
-        for (std::size_t i = 0; i <= n; ++i)
-            for (std::size_t j = 0; j <= m; ++j) {
-                double& s = score[at(i, j)];
-                if (i > 0 && j > 0)
-                    s = std::max(s, score[at(i - 1, j - 1)] +
-                                        (meant[i - 1] == read[j - 1] ? 0.0 : FSub[Slot(meant[i - 1])][Slot(read[j - 1])]));
-                if (i > 0) s = std::max(s, score[at(i - 1, j)] + FDropped[Slot(meant[i - 1])]);
-                if (j > 0) s = std::max(s, score[at(i, j - 1)] + FExtra[Slot(read[j - 1])]);
-            }
-        return score[at(n, m)];
-    }
+    OcrUnitCosts Costs() const { return {FRead, FDroppedCost, FExtraCost}; }
 
 private:
-    // The units of syllables, U+0F40..U+0FBC, and one slot for any other.
-    static constexpr std::size_t kSlots = 0x0FBC - 0x0F40 + 2;
-    static std::size_t Slot(char16_t unit) { return unit >= 0x0F40 && unit <= 0x0FBC ? unit - 0x0F40 : kSlots - 1; }
-
-    double FSub[kSlots][kSlots] = {};  // counts, then log-probabilities
-    double FDropped[kSlots] = {}, FExtra[kSlots] = {}, FUnits[kSlots] = {};
+    double FSub[kOcrSlots][kOcrSlots] = {};
+    double FDropped[kOcrSlots] = {}, FExtra[kOcrSlots] = {}, FUnits[kOcrSlots] = {};
     double FAll = 0;
+    std::vector<std::int16_t> FRead, FDroppedCost, FExtraCost;
 };
 
 std::int16_t Hundredths(double logp) {
@@ -285,7 +267,7 @@ int main(int argc, char** argv) {
                 if (c == o) continue;
                 const std::u16string& meant = syllables[c];
                 const double typed = TypingChannel(meant, read, keyboard);
-                const double ocr = letters.Channel(meant, read);
+                const double ocr = OcrChannel(letters.Costs(), meant, read);
                 double fromTable = kNone;
                 if (const auto found = table.find({read, meant}); found != table.end())
                     fromTable = std::log(found->second / truths.at(meant));
@@ -324,6 +306,10 @@ int main(int argc, char** argv) {
         WriteArray(out, "std::int16_t", "kTyping", typing);
         WriteArray(out, "std::int16_t", "kOcrLetters", ocrLetters);
         WriteArray(out, "std::int16_t", "kOcrTable", ocrTable);
+        const OcrUnitCosts costs = letters.Costs();
+        WriteArray(out, "std::int16_t", "kOcrRead", costs.Read);
+        WriteArray(out, "std::int16_t", "kOcrDropped", costs.Dropped);
+        WriteArray(out, "std::int16_t", "kOcrExtra", costs.Extra);
 
         const auto span = [](const std::string& name) { return "std::span(" + name + ")"; };
         out << "\n}  // namespace\n\nconst ContextData& BuiltInContextData() noexcept {\n"
@@ -335,7 +321,8 @@ int main(int argc, char** argv) {
                 << span(p + "ClassCounts") << ", " << totals[k] << "u}" << (k + 1 < ContextData::kCorpora ? ", " : "");
         }
         out << "}, " << span("kCandidateStarts") << ", " << span("kCandidates") << ", " << span("kTyping") << ", "
-            << span("kOcrLetters") << ", " << span("kOcrTable") << ", " << span("kOcrRight") << "};\n    return data;\n}\n\n}  // namespace quillem\n";
+            << span("kOcrLetters") << ", " << span("kOcrTable") << ", " << span("kOcrRight") << ", {" << span("kOcrRead") << ", "
+            << span("kOcrDropped") << ", " << span("kOcrExtra") << "}};\n    return data;\n}\n\n}  // namespace quillem\n";
 
         std::ifstream old(argv[2], std::ios::binary);
         std::ostringstream oldText;

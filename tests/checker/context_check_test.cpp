@@ -306,17 +306,41 @@ TEST_F(ContextCheck, SuggestsTheSplitOfSyllablesRunTogether) {
         {u"ཐམསཅད", u"", u"ཀྱི", u"ཐམས་ཅད"},
         {u"བྱེདདོ", u"", u"", u"བྱེད་དོ"},
     };
-    for (const auto& c : cases) {
-        ASSERT_FALSE(model_->checkfont(c.run)) << Utf8(c.run);
-        const auto got = context_->Suggest(*suggester_, c.run, c.before, c.after, 5);
-        ASSERT_FALSE(got.empty()) << Utf8(c.run);
-        EXPECT_EQ(Utf8(got.front()), Utf8(c.expected)) << Utf8(c.run);
-    }
+    for (const auto& c : cases)
+        for (const TextKind kind : {TextKind::Clean, TextKind::Noisy}) {
+            ASSERT_FALSE(model_->checkfont(c.run)) << Utf8(c.run);
+            const auto got = context_->Suggest(*suggester_, c.run, c.before, c.after, 5, kind);
+            ASSERT_FALSE(got.empty()) << Utf8(c.run);
+            EXPECT_EQ(Utf8(got.front()), Utf8(c.expected)) << Utf8(c.run) << " kind " << static_cast<int>(kind);
+        }
     // Three syllables when two will not do; none for a run of one unit.
     const auto three = context_->Splits(u"ཐམསཅདཀྱི", u"", u"", 5);
     ASSERT_FALSE(three.empty());
     EXPECT_EQ(Utf8(three.front().Text), Utf8(u"ཐམས་ཅད་ཀྱི"));
     EXPECT_TRUE(context_->Splits(u"ཀ", u"", u"", 5).empty());
+}
+
+// In OCR output a rejected run is a misreading, often two units off (a
+// letter read as another and one dropped): there the suggestions weigh what
+// the OCR confuses, where a typist's single slip comes first elsewhere.
+TEST_F(ContextCheck, SuggestsWhatTheOcrMisreadInNoisyText) {
+    const struct {
+        std::u16string_view run, meant, typist;
+    } cases[] = {
+        {u"ཁཞི", u"བཞི", u"ཞི"},
+        {u"པཞུགས", u"བཞུགས", u"ཞུགས"},
+        {u"བནུ", u"བཅུ", u"བུ"},
+        {u"གཆིས", u"མཆིས", u"གིས"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(model_->checkfont(c.run)) << Utf8(c.run);
+        const auto noisy = context_->Suggest(*suggester_, c.run, u"", u"", 3, TextKind::Noisy);
+        ASSERT_FALSE(noisy.empty()) << Utf8(c.run);
+        EXPECT_EQ(Utf8(noisy.front()), Utf8(c.meant)) << Utf8(c.run);
+        const auto clean = context_->Suggest(*suggester_, c.run, u"", u"", 3, TextKind::Clean);
+        ASSERT_FALSE(clean.empty()) << Utf8(c.run);
+        EXPECT_EQ(Utf8(clean.front()), Utf8(c.typist)) << Utf8(c.run);
+    }
 }
 
 // The check passes over candidates that cannot reach the threshold; what it
@@ -397,6 +421,28 @@ TEST_F(ContextCheck, FindingsHoldTheirPropertiesOnMangledText) {
             }
         }
     }
+}
+
+// The OCR's channel adds the costs of the likeliest alignment, unit by unit.
+TEST(OcrChannel, AddsTheCostsOfTheLikeliestAlignment) {
+    std::vector<std::int16_t> read(kOcrSlots * kOcrSlots, -1000), dropped(kOcrSlots, -700), extra(kOcrSlots, -800);
+    read[OcrSlot(u'པ') * kOcrSlots + OcrSlot(u'བ')] = -150;  // པ read as བ
+    dropped[OcrSlot(u'ས')] = -300;
+    const OcrUnitCosts costs{read, dropped, extra};
+    const struct {
+        std::u16string_view meant, read;
+        double expected;
+    } cases[] = {
+        {u"བཅས", u"བཅས", 0.0},
+        {u"པ", u"བ", -1.5},
+        {u"པས", u"བ", -4.5},        // read as another, and one dropped
+        {u"བ", u"པ", -10.0},        // not the other way round
+        {u"ཡིན", u"ཡིནན", -8.0},    // an extra unit
+        {u"ཀ", u"ཁ", -10.0},        // a substitution is likelier than drop and extra
+        {u"ཀཀ", u"", -14.0},
+        {u"", u"", 0.0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(OcrChannel(costs, c.meant, c.read), c.expected) << Utf8(c.meant) << " " << Utf8(c.read);
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ ContextChecker::ContextChecker(const ContextWeights& weights, const ContextData&
     FKeys.resize(size);
     for (std::size_t i = 0; i < size; ++i) {
         const std::u16string_view s = FData.Syllable(i);
+        FLongest = std::max(FLongest, s.size());
         FClass[i] = static_cast<std::uint8_t>(EndingClass(s));
         FKeys[i] = TextMemory::Key(s);
         for (std::size_t b = HashOf(s) & (buckets - 1);; b = (b + 1) & (buckets - 1))
@@ -567,7 +568,8 @@ double ContextChecker::Fit(std::u16string_view before, std::u16string_view s, st
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> ContextChecker::TwoCounted(std::u16string_view text) const {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> splits;
-    for (std::size_t cut = 1; cut < text.size(); ++cut) {
+    if (text.size() > 2 * FLongest) return splits;
+    for (std::size_t cut = 1; cut < text.size() && cut <= FLongest; ++cut) {
         const std::uint32_t a = Find(text.substr(0, cut));
         if (!Counted(a)) continue;
         if (const std::uint32_t b = Find(text.substr(cut)); Counted(b)) splits.push_back({a, b});
@@ -807,7 +809,10 @@ std::vector<ContextChecker::Split> ContextChecker::Splits(std::u16string_view ru
                                                           std::u16string_view afterText, std::size_t count,
                                                           TextKind kind) const {
     std::vector<Split> splits;
-    if (run.size() < 2 || count == 0) return splits;
+    // Parts are syllables of the data: a longer run has no split, and is
+    // not looked at cut by cut (a run of many thousand units would take
+    // seconds).
+    if (run.size() < 2 || run.size() > 3 * FLongest || count == 0) return splits;
     const Mix& mix = MixOf(kind);
     const std::uint32_t before = Find(beforeText);
     const std::size_t beforeClass = beforeText.empty() ? ContextData::kClasses : EndingClass(beforeText);
@@ -827,12 +832,12 @@ std::vector<ContextChecker::Split> ContextChecker::Splits(std::u16string_view ru
         if (after != kUnknown) score += Left(mix, previous, previousClass, after);
         splits.push_back({std::move(text), score});
     };
-    for (std::size_t cut = 1; cut < run.size(); ++cut) {
+    for (std::size_t cut = 1; cut < run.size() && cut <= FLongest; ++cut) {
         const std::uint32_t a = Find(run.substr(0, cut));
         if (!Counted(a)) continue;
         const std::u16string_view rest = run.substr(cut);
         if (const std::uint32_t b = Find(rest); Counted(b)) add({a, b});
-        for (std::size_t cut2 = 1; cut2 < rest.size(); ++cut2) {
+        for (std::size_t cut2 = 1; cut2 < rest.size() && cut2 <= FLongest; ++cut2) {
             const std::uint32_t b = Find(rest.substr(0, cut2));
             const std::uint32_t c = Counted(b) ? Find(rest.substr(cut2)) : kUnknown;
             if (Counted(c)) add({a, b, c});

@@ -386,6 +386,7 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> FSplits;  // per syllable, its TwoCounted
     std::vector<std::uint32_t> FSplitStarts;
     double FCorpusTotal[ContextData::kCorpora] = {};
+    std::size_t FLongest = 0;  // the longest syllable of the data, in code units
 };
 
 // Follows the kind of a text through its runs in order: noisy by the share

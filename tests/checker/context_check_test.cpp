@@ -318,6 +318,11 @@ TEST_F(ContextCheck, SuggestsTheSplitOfSyllablesRunTogether) {
     ASSERT_FALSE(three.empty());
     EXPECT_EQ(Utf8(three.front().Text), Utf8(u"ཐམས་ཅད་ཀྱི"));
     EXPECT_TRUE(context_->Splits(u"ཀ", u"", u"", 5).empty());
+    // A run longer than three syllables has none, and is not cut unit by
+    // unit (which took seconds for a run of some ten thousand units).
+    const std::u16string endless(20000, u'ཀ');
+    EXPECT_TRUE(context_->Splits(endless, u"", u"", 5).empty());
+    EXPECT_TRUE(context_->Suggest(*suggester_, endless, u"", u"", 5, TextKind::Noisy).empty());
 }
 
 // In OCR output a rejected run is a misreading, often two units off (a

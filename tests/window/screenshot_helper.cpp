@@ -107,11 +107,12 @@ int main(int argc, char** argv)
             action("C1")->trigger();
             action("N14")->trigger();
             if (scene == QLatin1String("mark")) {
-                // A right-click on the second mark, where the user would make it.
+                // A right-click on the second mark (the only one, if so),
+                // where the user would make it.
                 const QStringList xy = static_cast<quillem::WebEngineView*>(view)
                                            ->runScript(QStringLiteral(
-                                               "const b = document.getElementsByTagName('font')[1]"
-                                               ".getBoundingClientRect();"
+                                               "const f = document.getElementsByTagName('font');"
+                                               "const b = f[Math.min(1, f.length - 1)].getBoundingClientRect();"
                                                "return [String(b.left + b.width / 2), String(b.bottom - 4)];"))
                                            .toStringList();
                 const QPoint at(qRound(xy.value(0).toDouble()), qRound(xy.value(1).toDouble()));

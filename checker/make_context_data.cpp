@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
             if (model.IsComplete(read)) known.try_emplace(read, false);
         }
         letters.Settle();
+        const OcrUnitCosts costs = letters.Costs();
         if (known.size() >= 0xFFFF) throw std::length_error("make_context_data: too many syllables");
 
         std::vector<std::u16string> syllables;
@@ -267,7 +268,7 @@ int main(int argc, char** argv) {
                 if (c == o) continue;
                 const std::u16string& meant = syllables[c];
                 const double typed = TypingChannel(meant, read, keyboard);
-                const double ocr = OcrChannel(letters.Costs(), meant, read);
+                const double ocr = OcrChannel(costs, meant, read);
                 double fromTable = kNone;
                 if (const auto found = table.find({read, meant}); found != table.end())
                     fromTable = std::log(found->second / truths.at(meant));
@@ -306,7 +307,6 @@ int main(int argc, char** argv) {
         WriteArray(out, "std::int16_t", "kTyping", typing);
         WriteArray(out, "std::int16_t", "kOcrLetters", ocrLetters);
         WriteArray(out, "std::int16_t", "kOcrTable", ocrTable);
-        const OcrUnitCosts costs = letters.Costs();
         WriteArray(out, "std::int16_t", "kOcrRead", costs.Read);
         WriteArray(out, "std::int16_t", "kOcrDropped", costs.Dropped);
         WriteArray(out, "std::int16_t", "kOcrExtra", costs.Extra);

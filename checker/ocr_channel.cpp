@@ -1,7 +1,6 @@
 #include "checker/ocr_channel.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace quillem {
@@ -9,10 +8,9 @@ namespace quillem {
 double OcrChannel(const OcrUnitCosts& costs, std::u16string_view meant, std::u16string_view read) {
     // One row of the alignment at a time, in hundredths: whole numbers add
     // exactly, so the build and the program agree to the last unit.
-    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min() / 2;
     const std::size_t m = read.size();
     thread_local std::vector<std::int64_t> rows;
-    rows.assign(2 * (m + 1), kNone);
+    rows.resize(2 * (m + 1));  // every cell is written before it is read
     std::int64_t* previous = rows.data();
     std::int64_t* current = previous + m + 1;
     previous[0] = 0;

@@ -377,4 +377,15 @@ Do you want to replace it with the text here?</translation>
 Do you want to replace it with the text here?</translation>
     </message>
 </context>
+<context>
+    <name>quillem::WebEngineView</name>
+    <message>
+        <source>页面在 %1 毫秒内没有响应</source>
+        <translation>The page did not answer within %1 ms</translation>
+    </message>
+    <message>
+        <source>页面在 %1 毫秒内没有响应，未做任何更改</source>
+        <translation>The page did not answer within %1 ms; nothing was changed</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QChildEvent>
 #include <QDateTime>
@@ -277,12 +278,14 @@ std::optional<QVariant> WebEngineView::evaluate(const QString& body, bool needsC
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
     if (!answer->arrived)
-        throw ViewError(QStringLiteral("The page did not answer within %1 ms").arg(timeout.count()).toStdString());
+        throw ViewError(QCoreApplication::translate("quillem::WebEngineView", "页面在 %1 毫秒内没有响应")
+                            .arg(timeout.count())
+                            .toStdString());
     const QVariantMap result = answer->value.toMap();
     if (result.isEmpty())
         throw ViewError("The page did not run the script (it may be loading)");
     if (result.value(QStringLiteral("late")).toBool())
-        throw ViewError(QStringLiteral("The page did not answer within %1 ms; nothing was changed")
+        throw ViewError(QCoreApplication::translate("quillem::WebEngineView", "页面在 %1 毫秒内没有响应，未做任何更改")
                             .arg(timeout.count())
                             .toStdString());
     if (result.value(QStringLiteral("missing")).toBool())

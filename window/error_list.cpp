@@ -298,9 +298,12 @@ std::unique_ptr<QMenu> ErrorList::MarkMenu(const CheckMark& mark, bool withRepla
     if (withReplaceAll && !corrections.isEmpty()) {
         QMenu* all = menu->addMenu(tr("全部替换"));
         all->setObjectName(QStringLiteral("ReplaceAllMenu"));
-        for (const QString& correction : corrections)
-            connect(all->addAction(correction), &QAction::triggered, this,
+        for (const QString& correction : corrections) {
+            QAction* replaceAll = all->addAction(correction);
+            replaceAll->setFont(bold);
+            connect(replaceAll, &QAction::triggered, this,
                     [this, marked = mark.text, correction] { emit replaceAllChosen(marked, correction); });
+        }
     }
     menu->addSeparator();
     if (context)

@@ -461,7 +461,7 @@ void WebEngineViewTest::scriptFailuresBecomeViewErrors()
         s.view.runScript(QStringLiteral("const end = Date.now() + 1500; while (Date.now() < end) {} return 'late';"));
         QFAIL("a call past its time-out returned");
     } catch (const ViewError& e) {
-        QVERIFY2(QString::fromStdString(e.what()).contains(u"did not answer"), e.what());
+        QVERIFY2(QString::fromStdString(e.what()).contains(u"毫秒内没有响应"), e.what());
     }
     s.view.setScriptTimeout(std::chrono::milliseconds(5000));
     QCOMPARE(s.view.runScript(QStringLiteral("return 'next';")).toString(), QStringLiteral("next"));

@@ -47,29 +47,6 @@ struct Place {
     int offset = 0;
 };
 
-// Finds a place on the page, blocked or not, as a node and an offset.
-const QString placeScript = QStringLiteral(R"(
-document.addEventListener('mouseup', () => window.__testClicked = true, true);
-window.__testPlace = (line, offset) => {
-    const breaks = document.body.getElementsByTagName('br');
-    let node = document.body.firstChild;
-    if (line > 0) {
-        const br = breaks[line - 1];
-        node = br.nextSibling || (br.parentNode !== document.body && br.parentNode.nextSibling);
-    }
-    if (node && node.nodeName === 'DIV')
-        node = node.firstChild;
-    for (; node && node.nodeType === Node.TEXT_NODE; node = node.nextSibling) {
-        if (offset <= node.length)
-            return [node, offset];
-        offset -= node.length;
-    }
-    if (!node)
-        return [document.body, document.body.childNodes.length];
-    return [node.parentNode, Array.prototype.indexOf.call(node.parentNode.childNodes, node)];
-};
-)");
-
 // A window and the file its page is saved to.
 struct Page {
     Pipeline w;

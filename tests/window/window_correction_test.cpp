@@ -24,6 +24,8 @@ struct SeenMenu {
     QStringList items;  // texts of the enabled and disabled items, separators left out
     QStringList disabled;
     QStringList submenu;  // the items of the replace-all submenu, if any
+    QList<QFont> itemFonts;
+    QList<QFont> submenuFonts;
 };
 
 // Runs trigger, which is to open a context menu, and chooses choice in it
@@ -44,11 +46,13 @@ SeenMenu chooseFromMenu(const std::function<void()>& trigger, const QString& cho
             if (action->isSeparator())
                 continue;
             seen.items << action->text();
+            seen.itemFonts << action->font();
             if (!action->isEnabled())
                 seen.disabled << action->text();
             if (action->menu()) {
                 for (QAction* inner : action->menu()->actions()) {
                     seen.submenu << inner->text();
+                    seen.submenuFonts << inner->font();
                     if (action->text() == within && inner->text() == choice)
                         chosen = inner;
                 }
@@ -270,6 +274,9 @@ void WindowCorrectionTest::replaceAllFromTheList()
     const SeenMenu menu = w.rightClickEntry(0, QStringLiteral(u"བོད"), QStringLiteral("全部替换"));
     QVERIFY2(menu.items.contains(QStringLiteral("全部替换")), qPrintable(menu.items.join(u'|')));
     QVERIFY2(menu.submenu.contains(QStringLiteral(u"བོད")), qPrintable(menu.submenu.join(u'|')));
+    // The submenu's Tibetan as large as the menu's corrections.
+    QCOMPARE(menu.items.first(), menu.submenu.first());
+    QCOMPARE(menu.submenuFonts.first(), menu.itemFonts.first());
     QCOMPARE(w.entries(), QStringList{QStringLiteral(u"སྐདད")});
     QCOMPARE(w.panel(3), QStringLiteral("错字共有：1个字，疑似：0处"));
     QCOMPARE(w.plainText().count(QStringLiteral(u"བོད་")), 3);

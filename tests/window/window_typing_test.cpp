@@ -118,6 +118,8 @@ private slots:
     void sameTextAndHistoryWithAndWithout();
     void fastTyping();
     void largePageInBlocks();
+    void editingInsideACheckedMark_data();
+    void editingInsideACheckedMark();
 };
 
 // On by default, and remembered.
@@ -406,6 +408,57 @@ void WindowTypingTest::largePageInBlocks()
 // one is marked, listed among the others and corrected from its own menu;
 // the check's finding in an edited line stays while it is still a slip, and
 // Ignore takes one for the run.
+void WindowTypingTest::editingInsideACheckedMark_data()
+{
+    QTest::addColumn<QString>("misspelt");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("edited");
+    QTest::newRow("a letter typed inside") << QStringLiteral(u"ཀཀ") << 1 << 0 << QStringLiteral(u"ཁ")
+                                           << QStringLiteral(u"ཀཁཀ");
+    QTest::newRow("a letter typed at the end") << QStringLiteral(u"ཀཀ") << 2 << 0 << QStringLiteral(u"ཀ")
+                                               << QStringLiteral(u"ཀཀཀ");
+    QTest::newRow("a letter taken out") << QStringLiteral(u"ཡིནནམ") << 4 << 1 << QString()
+                                        << QStringLiteral(u"ཡིནམ");
+}
+
+// A mark of the check edited so that its syllable is still misspelt keeps
+// its mark and its entry, with the new text; Undo brings the old one back.
+void WindowTypingTest::editingInsideACheckedMark()
+{
+    QFETCH(QString, misspelt);
+    QFETCH(int, caret);
+    QFETCH(int, backspaces);
+    QFETCH(QString, typed);
+    QFETCH(QString, edited);
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true, QStringLiteral(u"ཁྱེད་%1་ཡིན།\n").arg(misspelt)));
+    QVERIFY(w.listed({misspelt}));
+    // Once the caret has gone to the end, as opening asked, it is put in the mark.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return w.eval(QStringLiteral("String(getSelection().focusNode.nodeType === Node.TEXT_NODE && "
+                                         "!getSelection().focusNode.parentElement.closest('font'))")) == u"true";
+        },
+        loadWaitMs));
+    w.view->runScript(QStringLiteral("getSelection().collapse(document.querySelector('font').firstChild, %1);")
+                          .arg(caret));
+    for (int i = 0; i < backspaces; ++i)
+        w.key(Qt::Key_Backspace);
+    typeText(w.keyTarget(), typed);
+    QVERIFY2(QTest::qWaitFor([&] { return w.innerText().contains(edited); }, loadWaitMs), qPrintable(w.innerText()));
+    w.key(Qt::Key_End);
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({edited}));
+    QCOMPARE(w.save(), savedText(QStringLiteral(u"ཁྱེད་%1་ཡིན།\r\n").arg(edited)));
+    w.key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(misspelt + QStringLiteral(u"་")); }, loadWaitMs));
+    QVERIFY(w.settled());
+    QVERIFY(w.listed({misspelt}));
+}
+
 void WindowTypingTest::contextFindingsAsYouType()
 {
     const QString tu = QStringLiteral(u"ཏུ");

@@ -5,14 +5,18 @@
 window.__quillemCalls = (() => {
     const marks = () => window.__quillemMarkRegistry();
 
-    // Inserts plain text at the selection as the page's own mark-up: "&", "<"
-    // and ">" as text, each line break as one "<br>". An undoable edit.
-    const insertPlain = text => {
-        const html = text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
-                         .replace(/\r\n|\r|\n/g, '<br>');
-        if (html)
-            document.execCommand('insertHTML', false, html);
-    };
+    // Inserts plain text at the selection by typing it: the text of each
+    // line, and a line break between two. Typing keeps every character:
+    // spaces that would collapse are written as no-break spaces, which Save
+    // reads as spaces, where inserted mark-up would lose them, and a line
+    // break stays in the block of lines it is typed in. Typing commands at
+    // one caret are one step for Undo.
+    const insertPlain = text => text.split(/\r\n|\r|\n/).forEach((line, i) => {
+        if (i)
+            document.execCommand('insertLineBreak');
+        if (line)
+            document.execCommand('insertText', false, line);
+    });
 
     // The elements handed out as handles, by number. Holding them here keeps
     // an element alive after it has left the page, as the program expects.

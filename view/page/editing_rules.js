@@ -6,6 +6,7 @@
 // - Paste and drop insert the plain text of the clipboard or the drop, each
 //   line break as one "<br>", never the mark-up of a web page.
 // - The formatting keys (bold, italic, underline, ...) do nothing.
+// - The Undo and Redo keys are carried out by the page itself.
 // - Any change of the text by the user marks the page as edited.
 // - An edit over the edge of two line blocks of a large page (see BlockBody)
 //   leaves the lines that it leaves on the same text held whole.
@@ -132,16 +133,8 @@
         replaceOverBlocks(span, insert);
         return true;
     };
-    // Over blocks the text is typed line by line: one step for Undo with the
-    // rest of the edit.
     const paste = text => {
-        const typeLines = () => text.split(/\r\n|\r|\n/).forEach((line, i) => {
-            if (i)
-                document.execCommand('insertLineBreak');
-            if (line)
-                document.execCommand('insertText', false, line);
-        });
-        if (!replaceSelection('insertFromPaste', typeLines))
+        if (!replaceSelection('insertFromPaste', () => insertPlain(text)))
             insertPlain(text);
     };
     // The window's editing commands run as document commands, which the
@@ -172,8 +165,20 @@
                 lineBreak();
             return;
         }
-        if ((event.ctrlKey || event.metaKey) && !event.altKey && /^[biu]$/i.test(event.key))
+        if (!(event.ctrlKey || event.metaKey) || event.altKey)
+            return;
+        // By its place on the keyboard, whatever letter the layout gives it.
+        const letter = /^Key([A-Z])$/.exec(event.code)?.[1] || event.key.toUpperCase();
+        if (/^[BIU]$/.test(letter)) {
             event.preventDefault();
+        } else if (letter === 'Z' || letter === 'Y') {
+            // Undo and Redo are done here, every time: a key the engine
+            // finds nothing to undo for would go back to the window, whose
+            // Undo would then wait for the page from inside the engine's
+            // own handling of that key, and freeze.
+            event.preventDefault();
+            document.execCommand(letter === 'Y' || event.shiftKey ? 'redo' : 'undo');
+        }
     }, true);
     document.addEventListener('paste', function (event) {
         if (!editable(event))

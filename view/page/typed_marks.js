@@ -213,6 +213,9 @@ window.__quillemTypedMarks = r => {
         for (const [entry, [start, end]] of fonts) {
             const run = runs.find(run => run[0] === start && run[1] === end);
             entry.hidden = !run;
+            // Edited inside and still rejected: the mark holds its new text.
+            if (run)
+                entry.text = entry.element.textContent;
             entry.corrections = run?.[2] || [];
             items.push([start, entry]);
         }

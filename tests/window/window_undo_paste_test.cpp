@@ -1,0 +1,203 @@
+// Paste and Undo through the real window and engine, on a small page and on
+// a large one held in blocks of lines: the saved file is exactly the text the
+// writer meant, one Undo takes one edit back whatever the page does inside
+// it, and the marks and the list follow.
+#include "app/application.h"
+#include "document/line_blocks.h"
+#include "document/save_text.h"
+#include "pipeline_window.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+using namespace quillem;
+using namespace quillem::test;
+
+namespace {
+
+// Numbered lines of Tibetan: 2,100 of them make a page held in blocks of 16
+// lines, 60 a page held whole.
+QString numberedLines(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral(u"%1 བཀྲ་ཤིས་བདེ་ལེགས། ཁྱེད་རང་།\n").arg(i, 4, 10, QChar(u'0'));
+    return text;
+}
+
+const QString largeText = numberedLines(2100);
+const QString smallText = numberedLines(60);
+
+// Where a line starts in a text, lines counted from 0.
+qsizetype lineStart(const QString& text, int line)
+{
+    qsizetype at = 0;
+    for (int i = 0; i < line; ++i)
+        at = text.indexOf(QChar(u'\n'), at) + 1;
+    return at;
+}
+
+struct Writer : Pipeline {
+    QString file;
+    QString original;
+
+    [[nodiscard]] bool openText(const QString& text)
+    {
+        original = text;
+        file = path(QStringLiteral("text.txt"));
+        if (!openNew(file, text.toUtf8()) || !focusPage())
+            return false;
+        view->runScript(placeScript);
+        return true;
+    }
+    [[nodiscard]] bool blocked()
+    {
+        return eval(QStringLiteral("String(document.querySelectorAll('div[data-quillem-lines]').length > 0)")) ==
+               u"true";
+    }
+
+    // Selects from one place to another (a caret where they are the same).
+    void select(int fromLine, int fromOffset, int toLine, int toOffset)
+    {
+        view->runScript(QStringLiteral("const [a, ao] = __testPlace(%1, %2), [b, bo] = __testPlace(%3, %4);"
+                                       "window.__quillemLayOutAround(a, 3);"
+                                       "getSelection().setBaseAndExtent(a, ao, b, bo);")
+                            .arg(fromLine)
+                            .arg(fromOffset)
+                            .arg(toLine)
+                            .arg(toOffset));
+    }
+    void caretAt(int line, int offset) { select(line, offset, line, offset); }
+
+    // The text as Save writes it, line breaks as "\n" and without the
+    // byte-order mark; the file is saved over the opened one.
+    QString saved()
+    {
+        command(QStringLiteral("S1"));
+        QByteArray bytes = readFile(file);
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        return QString::fromUtf8(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    // The page's text, as Save would write it, without saving.
+    QString pageText()
+    {
+        const std::u16string body = UnblockBody(view->bodyInnerHtml().toStdU16String());
+        return QString::fromStdU16String(BodyToText(body)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    // Ctrl+Z as the window system delivers it, through the window's shortcuts.
+    void undo() { QTest::keyClick(frm->windowHandle(), Qt::Key_Z, Qt::ControlModifier); }
+    [[nodiscard]] bool pageReads(const QString& text, int ms = loadWaitMs)
+    {
+        if (QTest::qWaitFor([&] { return pageText() == text; }, ms))
+            return true;
+        qWarning() << "the page reads" << pageText().split(QChar(u'\n')).mid(3, 4);
+        return false;
+    }
+};
+
+}  // namespace
+
+class UndoPasteTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pasteInsertsTheClipboardsText_data();
+    void pasteInsertsTheClipboardsText();
+    void undoWithNothingToUndo();
+};
+
+void UndoPasteTest::pasteInsertsTheClipboardsText_data()
+{
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("command");
+    struct Case {
+        const char* name;
+        int line;
+        int offset;
+        const char16_t* clipboard;
+    };
+    const Case cases[] = {
+        {"a line break first", 5, 2, u"\nཀ"},
+        {"a space and a line break first", 7, 2, u" \nཀ"},
+        {"a space before a line break", 20, 2, u"ཁ \nཀ"},
+        {"a line break first, later block", 41, 2, u"\nཀ"},
+        {"a line break first, at a block's last line", 31, 2, u"\nཀ"},
+        {"spaces kept: two, and trailing", 5, 4, u"ཀ  ཁ  "},
+        {"tabs between letters, spaces around a break", 5, 4, u"ཀ\tཁ \n ག\tང"},
+        {"a line break alone", 9, 0, u"\n"},
+        {"three lines at a block's last line", 15, 30, u"ཁཁ་ཀ\nབོད་ཁཁ་ཀ\nསྐད་ཁཁ"},
+        {"a line break last", 3, 2, u"ཀ\n"},
+        {"CR LF and CR as breaks", 3, 2, u"ཀ\r\nཁ\rག"},
+        {"mark-up as text", 3, 2, u"<b>&amp;</b>"},
+    };
+    for (const bool large : {true, false})
+        for (const bool command : {false, true})
+            for (const Case& c : cases)
+                QTest::addRow("%s, %s page, %s", c.name, large ? "large" : "small", command ? "Paste" : "Ctrl+V")
+                    << large << c.line << c.offset << QString::fromUtf16(c.clipboard) << command;
+}
+
+// A paste inserts exactly the characters of the clipboard's text, and one
+// Undo takes it back.
+void UndoPasteTest::pasteInsertsTheClipboardsText()
+{
+    QFETCH(bool, large);
+    QFETCH(int, line);
+    QFETCH(int, offset);
+    QFETCH(QString, clipboard);
+    QFETCH(bool, command);
+    Writer w;
+    QVERIFY(w.start());
+    QVERIFY(w.openText(large ? largeText : smallText));
+    QCOMPARE(w.blocked(), large);
+    w.caretAt(line, offset);
+    QGuiApplication::clipboard()->setText(clipboard);
+    if (command)
+        w.command(QStringLiteral("N11"));
+    else
+        QTest::keyClick(w.keyTarget(), Qt::Key_V, Qt::ControlModifier);
+    QString expected = w.original;
+    QString inserted = clipboard;
+    inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar(u'\r'), QChar(u'\n'));
+    expected.insert(lineStart(expected, line) + offset, inserted);
+    QVERIFY(w.pageReads(expected));
+    QCOMPARE(w.saved(), expected);
+    w.undo();
+    QVERIFY(w.pageReads(w.original));
+}
+
+// Undo with nothing left to undo does nothing, and the keys typed after it
+// reach the page.
+void UndoPasteTest::undoWithNothingToUndo()
+{
+    Writer w;
+    QVERIFY(w.start());
+    QVERIFY(w.openText(smallText));
+    const int end = int(QStringLiteral(u"0000 བཀྲ་ཤིས་བདེ་ལེགས། ཁྱེད་རང་།").size());
+    w.caretAt(0, end);
+    typeText(w.keyTarget(), QStringLiteral(u"ཀ"));
+    QString typed = w.original;
+    QVERIFY(w.pageReads(typed.insert(end, QChar(u'ཀ'))));
+    w.boxes.clear();
+    w.undo();
+    w.undo();
+    typeText(w.keyTarget(), QStringLiteral(u"ཁག་"));
+    QString expected = w.original;
+    QVERIFY(w.pageReads(expected.insert(end, QStringLiteral(u"ཁག་"))));
+    QCOMPARE(w.saved(), expected);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    Application app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    UndoPasteTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_undo_paste_test.moc"

@@ -38,6 +38,15 @@ window.__testPlace = (line, offset) => {
 };
 )");
 
+// Where a line starts in a text, lines counted from 0.
+inline qsizetype lineStart(const QString& text, int line)
+{
+    qsizetype at = 0;
+    for (int i = 0; i < line; ++i)
+        at = text.indexOf(QChar(u'\n'), at) + 1;
+    return at;
+}
+
 // A text file as Save writes it: a byte-order mark, then the text.
 inline QByteArray savedText(const QString& text)
 {

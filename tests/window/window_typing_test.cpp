@@ -118,6 +118,10 @@ private slots:
     void sameTextAndHistoryWithAndWithout();
     void fastTyping();
     void largePageInBlocks();
+    void pastedLinesAreMarked_data();
+    void pastedLinesAreMarked();
+    void replaceAllIsOneStep_data();
+    void replaceAllIsOneStep();
     void editingInsideACheckedMark_data();
     void editingInsideACheckedMark();
 };
@@ -362,10 +366,13 @@ void WindowTypingTest::fastTyping()
 
 // A page held in blocks: a syllable typed in a block in the middle is
 // listed between the marks before and after it, and the rest stay.
-void WindowTypingTest::largePageInBlocks()
+namespace {
+
+// 600 lines, a large page held in blocks, one misspelling in the lines 7,
+// 47, 87 and so on (counted from 0).
+QString largeContent(QStringList& errors)
 {
     QString content;
-    QStringList errors;
     for (int i = 0; i < 600; ++i) {
         content += QStringLiteral(u"བཀྲ་ཤིས་བདེ་ལེགས། ཐུགས་རྗེ་ཆེ། ཁྱེད་རང་སྐུ་གཟུགས་བདེ་པོ་ཡིན་པས།");
         if (i % 40 == 7) {
@@ -374,6 +381,15 @@ void WindowTypingTest::largePageInBlocks()
         }
         content += QStringLiteral("\n");
     }
+    return content;
+}
+
+}  // namespace
+
+void WindowTypingTest::largePageInBlocks()
+{
+    QStringList errors;
+    const QString content = largeContent(errors);
     Typist w;
     QVERIFY(w.start());
     QVERIFY(w.openAndCheck(true, content));
@@ -408,6 +424,99 @@ void WindowTypingTest::largePageInBlocks()
 // one is marked, listed among the others and corrected from its own menu;
 // the check's finding in an edited line stays while it is still a slip, and
 // Ignore takes one for the run.
+void WindowTypingTest::pastedLinesAreMarked_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("errorsBefore");
+    QTest::newRow("at a block's last line") << 31 << 1;
+    QTest::newRow("at a later block's last line") << 63 << 2;
+    QTest::newRow("inside a block") << 40 << 1;
+}
+
+// Lines pasted on a large page are checked as typed lines are, wherever in
+// its blocks they land.
+void WindowTypingTest::pastedLinesAreMarked()
+{
+    QFETCH(int, line);
+    QFETCH(int, errorsBefore);
+    QStringList errors;
+    const QString content = largeContent(errors);
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true, content));
+    QVERIFY(w.listed(errors));
+    w.view->runScript(placeScript);
+    w.view->runScript(QStringLiteral("const [n, o] = __testPlace(%1, 100000); __quillemLayOutAround(n, 3);"
+                                     "getSelection().collapse(n, o);")
+                          .arg(line));
+    const QString pasted = QStringLiteral(u"ཁཁ་ཀ\nབོད་ཁཁ་ཀ\nསྐད་ཁཁ");
+    QGuiApplication::clipboard()->setText(pasted);
+    w.key(Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(QStringLiteral(u"སྐད་ཁཁ")); }, loadWaitMs));
+    // The caret leaves the last pasted syllable, which is then marked too.
+    w.key(Qt::Key_Home, Qt::ControlModifier);
+    QVERIFY(w.settled());
+    QStringList marked = errors;
+    for (int i = 0; i < 3; ++i)
+        marked.insert(errorsBefore, QStringLiteral(u"ཁཁ"));
+    QVERIFY(w.listed(marked));
+    QString saved = content;
+    saved.insert(saved.indexOf(QChar(u'\n'), lineStart(saved, line)), pasted);
+    QCOMPARE(w.save(), savedText(saved.replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
+}
+
+void WindowTypingTest::replaceAllIsOneStep_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QList<int>>("typedAt");  // the lines at whose end ཁཁ་ is typed
+    const QString lines = QStringLiteral(u"ཁྱེད་བོད་ཡིན།\nང་བོད་པ།\nཁྱེད་སྐད་ཡིན།\nབོད་སྐད།\n");
+    QTest::newRow("two typed marks") << lines << QList<int>{0, 3};
+    QTest::newRow("two typed marks in one line") << lines << QList<int>{1, 1};
+    QTest::newRow("a check's mark and a typed mark")
+        << QString(lines).replace(QStringLiteral(u"ང་བོད་པ།"), QStringLiteral(u"ང་ཁཁ་པ།")) << QList<int>{3};
+}
+
+// Replace all over marks of the check and marks made while typing: one Undo
+// takes every replacement back, one Redo makes them all again.
+void WindowTypingTest::replaceAllIsOneStep()
+{
+    QFETCH(QString, content);
+    QFETCH(QList<int>, typedAt);
+    const QString khakha = QStringLiteral(u"ཁཁ");
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(true, content));
+    w.view->runScript(placeScript);
+    QStringList typedLines = content.split(QChar(u'\n'));
+    for (const int line : typedAt) {
+        w.view->runScript(QStringLiteral("const [n, o] = __testPlace(%1, 1000); getSelection().collapse(n, o);").arg(line));
+        typeText(w.keyTarget(), khakha + QStringLiteral(u"་"));
+        typedLines[line] += khakha + QStringLiteral(u"་");
+        QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(typedLines[line]); }, loadWaitMs));
+        QVERIFY(w.settled());
+    }
+    const QString typed = typedLines.join(QChar(u'\n'));
+    QVERIFY(w.listed(QStringList(typed.count(khakha), khakha)));
+    const QByteArray before = w.save();
+    QCOMPARE(before, savedText(QString(typed).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
+
+    w.frm->ReplaceAll(khakha, QStringLiteral(u"ཁ"));
+    QVERIFY(w.listed({}));
+    const QByteArray replaced = savedText(QString(typed).replace(khakha, QStringLiteral(u"ཁ")).replace(
+        QStringLiteral("\n"), QStringLiteral("\r\n")));
+    QCOMPARE(w.save(), replaced);
+    QVERIFY(w.focusPage());
+    w.key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().count(khakha) == typed.count(khakha); }, loadWaitMs));
+    QVERIFY(w.settled());
+    QCOMPARE(w.save(), before);
+    QVERIFY(w.listed(QStringList(typed.count(khakha), khakha)));
+    w.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(QTest::qWaitFor([&] { return !w.innerText().contains(khakha); }, loadWaitMs));
+    QVERIFY(w.settled());
+    QCOMPARE(w.save(), replaced);
+}
+
 void WindowTypingTest::editingInsideACheckedMark_data()
 {
     QTest::addColumn<QString>("misspelt");

@@ -28,15 +28,6 @@ QString numberedLines(int count)
 const QString largeText = numberedLines(2100);
 const QString smallText = numberedLines(60);
 
-// Where a line starts in a text, lines counted from 0.
-qsizetype lineStart(const QString& text, int line)
-{
-    qsizetype at = 0;
-    for (int i = 0; i < line; ++i)
-        at = text.indexOf(QChar(u'\n'), at) + 1;
-    return at;
-}
-
 struct Writer : Pipeline {
     QString file;
     QString original;
@@ -105,6 +96,8 @@ private slots:
     void pasteInsertsTheClipboardsText_data();
     void pasteInsertsTheClipboardsText();
     void undoWithNothingToUndo();
+    void typingOverABlockEdgeIsOneStep_data();
+    void typingOverABlockEdgeIsOneStep();
 };
 
 void UndoPasteTest::pasteInsertsTheClipboardsText_data()
@@ -188,6 +181,38 @@ void UndoPasteTest::undoWithNothingToUndo()
     typeText(w.keyTarget(), QStringLiteral(u"ཁག་"));
     QString expected = w.original;
     QVERIFY(w.pageReads(expected.insert(end, QStringLiteral(u"ཁག་"))));
+    QCOMPARE(w.saved(), expected);
+}
+
+void UndoPasteTest::typingOverABlockEdgeIsOneStep_data()
+{
+    QTest::addColumn<int>("lastLine");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("two keys, edge 64/65") << 63 << QStringLiteral(u"ཀཁ");
+    QTest::newRow("three keys, edge 80/81") << 79 << QStringLiteral(u"ཀཁག");
+    QTest::newRow("two keys and a tsheg, edge 208/209") << 207 << QStringLiteral(u"ཀཁ་");
+}
+
+// Keys typed over a selection that crosses the edge of two blocks: the text
+// is what typing gives, and one Undo takes all the keys back, one Redo
+// brings them again.
+void UndoPasteTest::typingOverABlockEdgeIsOneStep()
+{
+    QFETCH(int, lastLine);
+    QFETCH(QString, keys);
+    Writer w;
+    QVERIFY(w.start());
+    QVERIFY(w.openText(largeText));
+    const int end = int(QStringLiteral(u"0000 བཀྲ་ཤིས་བདེ་ལེགས། ཁྱེད་རང་།").size());
+    w.select(lastLine, end - 2, lastLine + 1, 3);
+    typeText(w.keyTarget(), keys);
+    QString expected = w.original;
+    expected.replace(lineStart(expected, lastLine) + end - 2, 2 + 1 + 3, keys);
+    QVERIFY(w.pageReads(expected));
+    w.undo();
+    QVERIFY(w.pageReads(w.original));
+    QTest::keyClick(w.frm->windowHandle(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(w.pageReads(expected));
     QCOMPARE(w.saved(), expected);
 }
 

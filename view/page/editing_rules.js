@@ -133,6 +133,37 @@
         replaceOverBlocks(span, insert);
         return true;
     };
+    // Keys typed over blocks: the edit moves the caret back before the rest
+    // of the line, which ends the engine's step, so the next key would be a
+    // step of its own. While the caret stays where the edit left it and
+    // nothing else has changed the page, the next key takes the edit back and
+    // makes it again with the keys so far: one step for Undo, as typing over
+    // a selection is elsewhere.
+    let edits = 0;
+    let lastTyped = null;
+    const typeOverBlocks = (span, text) => {
+        const texts = [span[0], span[2]].filter(n => n.nodeType === Node.TEXT_NODE).map(n => [n, n.data]);
+        replaceOverBlocks(span, () => document.execCommand('insertText', false, text));
+        const selection = getSelection();
+        lastTyped = { span, texts, text, edits, caret: [selection.focusNode, selection.focusOffset] };
+    };
+    const typeAgainOverBlocks = key => {
+        const last = lastTyped;
+        lastTyped = null;
+        const selection = getSelection();
+        if (!last || !key || last.edits !== edits || !selection.isCollapsed ||
+            selection.focusNode !== last.caret[0] || selection.focusOffset !== last.caret[1])
+            return false;
+        document.execCommand('undo');
+        // Undo gives back the very nodes and texts that the edit was made on.
+        if (!last.texts.every(([node, data]) => node.isConnected && node.data === data) ||
+            !last.span[0].isConnected || !last.span[2].isConnected) {
+            document.execCommand('redo');
+            return false;
+        }
+        typeOverBlocks(last.span, last.text + key);
+        return true;
+    };
     const paste = text => {
         if (!replaceSelection('insertFromPaste', () => insertPlain(text)))
             insertPlain(text);
@@ -192,10 +223,20 @@
             return;
         }
         if (event.inputType.startsWith('delete') || event.inputType === 'insertText') {
-            const text = event.inputType === 'insertText' ? event.data : '';
-            if (event.cancelable && editable(event) &&
-                replaceSelection(event.inputType, () => text && document.execCommand('insertText', false, text)))
+            if (!event.cancelable || !editable(event))
+                return;
+            if (event.inputType === 'insertText' && typeAgainOverBlocks(event.data)) {
                 event.preventDefault();
+                return;
+            }
+            const span = spanOverBlocks(event.inputType);
+            if (!span)
+                return;
+            event.preventDefault();
+            if (event.inputType === 'insertText' && event.data)
+                typeOverBlocks(span, event.data);
+            else
+                replaceOverBlocks(span, () => {});
             return;
         }
         if (event.inputType !== 'insertFromDrop')
@@ -214,5 +255,6 @@
     }, true);
     document.addEventListener('input', function () {
         window.__quillemEdited = true;
+        ++edits;
     }, true);
 })();

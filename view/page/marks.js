@@ -138,33 +138,99 @@ window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemM
         if (selection.focusNode)
             selection.collapse(selection.focusNode, selection.focusOffset);
     };
-    // Replace all is one edit of the engine, on the first mark, and the same
-    // change written into the others' text; when Undo or Redo takes back or
-    // redoes that edit, the others follow, so the engine's one step stands
-    // for all of them. Writing into the same text nodes keeps every other
-    // step of the engine's history pointing at the text it was made on.
+    // Replace all is one edit of the engine, on one mark, and the same change
+    // written into the others' text; when Undo or Redo takes back or redoes
+    // that edit, the others follow, so the engine's one step stands for all
+    // of them. Writing into the same text nodes keeps every other step of
+    // the engine's history pointing at the text it was made on: by the time
+    // the engine takes back an older step, the writes have been taken back.
+    // A check's mark has text nodes of its own, written whole. A typed mark
+    // is a stretch of a text node that other marks and steps share: only the
+    // stretch is written, at a place that follows the changes before it.
+    const placeOf = (node, offset) => {
+        const place = document.createRange();
+        place.setStart(node, offset);
+        return place;
+    };
+    // Which of two runs of letters stands at a place, if either: the longer
+    // is tried first, as the shorter one stands there followed by no letter.
+    const runAt = (place, a, b) => {
+        const node = place.startContainer;
+        if (!node.isConnected || node.nodeType !== Node.TEXT_NODE)
+            return null;
+        return [a, b].sort((x, y) => y.length - x.length).find(run => node.data.startsWith(run, place.startOffset)) ?? null;
+    };
+    const writer = (entry, text, replacement) => {
+        if (!entry.range) {
+            const nodes = texts(entry.element).map(n => [n, n.data]);
+            return applied => nodes.forEach(([node, before], i) => {
+                node.data = applied ? (i ? '' : replacement) : before;
+            });
+        }
+        const { startContainer: node, startOffset: start, endContainer } = entry.range;
+        if (node !== endContainer || node.nodeType !== Node.TEXT_NODE)
+            return null;
+        const place = placeOf(node, start);
+        return applied => {
+            const [from, to] = applied ? [text, replacement] : [replacement, text];
+            if (runAt(place, text, replacement) === from)
+                place.startContainer.replaceData(place.startOffset, from.length, to);
+        };
+    };
     const write = (group, applied) => {
-        for (const nodes of group.writes)
-            nodes.forEach(([node, before], i) => { node.data = applied ? (i ? '' : group.replacement) : before; });
+        group.writes.forEach(write => write(applied));
         group.applied = applied;
     };
-    // A typed mark lies inside a text node that other steps of the history
-    // point into, so it cannot be written that way: each is an edit of its own.
+    // What the engine's edit of a group shows now: its text, its replacement,
+    // or neither. On a check's mark, the mark's text; on a typed mark, the
+    // run where the edit put the replacement.
+    const editedOn = (entry, text, replacement) => {
+        if (!entry.range)
+            return () => entry.element.isConnected ? entry.element.textContent : null;
+        const selection = getSelection();
+        const node = selection.focusNode;
+        const start = selection.focusOffset - replacement.length;
+        if (!node || node.nodeType !== Node.TEXT_NODE || start < 0 || !node.data.startsWith(replacement, start))
+            return null;
+        const place = placeOf(node, start);
+        return () => runAt(place, text, replacement);
+    };
+    // Takes the engine's edit of a typed mark back and does it again, to see
+    // that its place can be followed: the writes are made only then.
+    const followed = group => {
+        r.quiet = true;
+        try {
+            document.execCommand('undo');
+            const undone = group.shown() === group.text;
+            document.execCommand('redo');
+            return undone && group.shown() === group.replacement;
+        } finally {
+            r.quiet = false;
+        }
+    };
     r.replaceAll = (text, replacement) => {
         r.update();
         const all = r.entries.filter(entry => entry.live && entry.text === text);
-        for (const entry of all.filter(entry => entry.range))
-            r.edit(entry.range, replacement);
-        const targets = all.filter(entry => !entry.range);
-        if (!targets.length) {
+        if (!all.length)
+            return 0;
+        // The engine's edit is on a check's mark where there is one, or else
+        // on the first typed mark: the engine's step must find its place as
+        // it left it, so no write comes before it in its text node.
+        const mark = all.find(entry => !entry.range) || all[0];
+        const others = all.filter(entry => entry !== mark);
+        const group = { text, replacement, applied: true, writes: others.map(entry => writer(entry, text, replacement)) };
+        r.edit(mark.range || mark.element, replacement);
+        group.shown = editedOn(mark, text, replacement);
+        // Where a mark cannot be written, or the edit's place followed
+        // through Undo, the others are edits of their own.
+        if (group.writes.includes(null) || !group.shown || (mark.range && !followed(group))) {
+            for (const entry of others)
+                r.edit(entry.range || entry.element, replacement);
             r.update();
             return all.length;
         }
-        const group = { mark: targets[0].element, text, replacement, applied: true,
-                        writes: targets.slice(1).map(entry => texts(entry.element).map(n => [n, n.data])) };
-        r.edit(group.mark, replacement);
         write(group, true);
-        group.seen = group.mark.textContent;
+        group.seen = group.shown();
         r.groups.push(group);
         r.update();
         return all.length;
@@ -175,7 +241,7 @@ window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemM
     r.changed = event => {
         const history = event.inputType === 'historyUndo' || event.inputType === 'historyRedo';
         for (const group of r.groups) {
-            const now = group.mark.isConnected ? group.mark.textContent : null;
+            const now = group.shown();
             if (history && group.applied && group.seen === group.replacement && now === group.text)
                 write(group, false);
             else if (history && !group.applied && group.seen === group.text && now === group.replacement)

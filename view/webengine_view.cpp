@@ -41,8 +41,8 @@ namespace quillem {
 namespace {
 
 // The page's scripts, in this order: the marks take in the typed marks, the
-// calls need the marks, and the rules the calls.
-const char* const pageLibrary[] = {"typed_marks.js", "marks.js", "calls.js"};
+// large paste and the calls need the marks, and the rules the calls.
+const char* const pageLibrary[] = {"typed_marks.js", "marks.js", "large_paste.js", "calls.js"};
 const char* const pageRules[] = {"editing_rules.js", "line_blocks.js", "mark_rules.js"};
 
 QString pageScripts(std::span<const char* const> names)

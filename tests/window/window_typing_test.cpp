@@ -120,6 +120,7 @@ private slots:
     void largePageInBlocks();
     void pastedLinesAreMarked_data();
     void pastedLinesAreMarked();
+    void largePaste();
     void replaceAllIsOneStep_data();
     void replaceAllIsOneStep();
     void editingInsideACheckedMark_data();
@@ -463,6 +464,49 @@ void WindowTypingTest::pastedLinesAreMarked()
     QString saved = content;
     saved.insert(saved.indexOf(QChar(u'\n'), lineStart(saved, line)), pasted);
     QCOMPARE(w.save(), savedText(saved.replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
+}
+
+// Many lines pasted go in at once: the marks of the check after them in their
+// block stay marked and listed, the caret stands after the pasted text, and
+// one Undo takes the paste back, one Redo makes it again.
+void WindowTypingTest::largePaste()
+{
+    QStringList errors;
+    const QString content = largeContent(errors);
+    Typist w;
+    QVERIFY(w.start());
+    QVERIFY(w.openAndCheck(false, content));
+    QVERIFY(w.listed(errors));
+    w.view->runScript(placeScript);
+    // In line 45 after its first syllable, before the mark of line 47 in the
+    // same block.
+    w.view->runScript(QStringLiteral("const [n, o] = __testPlace(45, 4); __quillemLayOutAround(n, 3);"
+                                     "getSelection().collapse(n, o);"));
+    QString pasted;
+    for (int i = 0; i < 300; ++i)
+        pasted += QStringLiteral(u"བོད་ཀྱི་སྐད་ཡིག %1\n").arg(i);
+    QGuiApplication::clipboard()->setText(pasted);
+    w.key(Qt::Key_V, Qt::ControlModifier);
+    typeText(w.keyTarget(), QStringLiteral(u"ཀ"));
+    QString expected = content;
+    expected.insert(lineStart(expected, 45) + 4, pasted + QStringLiteral(u"ཀ"));
+    const auto crlf = [](QString text) { return savedText(text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"))); };
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(QStringLiteral(u"299\nཀ")); }, loadWaitMs));
+    QCOMPARE(w.save(), crlf(expected));
+    QVERIFY(w.listed(errors));
+    QCOMPARE(w.eval(QStringLiteral("String(document.getElementsByTagName('font').length)")),
+             QString::number(errors.size()));
+    // The typed key, then the paste.
+    w.key(Qt::Key_Z, Qt::ControlModifier);
+    w.key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([&] { return !w.innerText().contains(QStringLiteral(u"སྐད་ཡིག 0")); }, loadWaitMs));
+    QCOMPARE(w.save(), crlf(content));
+    QVERIFY(w.listed(errors));
+    w.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(QStringLiteral(u"སྐད་ཡིག 299")); }, loadWaitMs));
+    expected.remove(expected.indexOf(QStringLiteral(u"299\nཀ")) + 4, 1);
+    QCOMPARE(w.save(), crlf(expected));
+    QVERIFY(w.listed(errors));
 }
 
 void WindowTypingTest::replaceAllIsOneStep_data()

@@ -82,7 +82,11 @@ struct Writer : Pipeline {
     {
         if (QTest::qWaitFor([&] { return pageText() == text; }, ms))
             return true;
-        qWarning() << "the page reads" << pageText().split(QChar(u'\n')).mid(3, 4);
+        const QStringList now = pageText().split(QChar(u'\n')), meant = text.split(QChar(u'\n'));
+        qsizetype line = 0;
+        while (line < now.size() && line < meant.size() && now[line] == meant[line])
+            ++line;
+        qWarning() << "from line" << line << "the page reads" << now.mid(line, 2) << "instead of" << meant.mid(line, 2);
         return false;
     }
 };
@@ -132,6 +136,25 @@ void UndoPasteTest::pasteInsertsTheClipboardsText_data()
             for (const Case& c : cases)
                 QTest::addRow("%s, %s page, %s", c.name, large ? "large" : "small", command ? "Paste" : "Ctrl+V")
                     << large << c.line << c.offset << QString::fromUtf16(c.clipboard) << command;
+    // Many lines go in at once, in blocks of their own.
+    QString many;
+    for (int i = 0; i < 100; ++i)
+        many += QStringLiteral(u"%1 བོད་ཀྱི་  སྐད་ཡིག་ %2\n").arg(i % 7 ? QString() : QStringLiteral(" "), i % 5 ? QString() : QStringLiteral("&<b>"));
+    const struct {
+        const char* name;
+        int line;
+        int offset;
+        QString clipboard;
+    } large[] = {
+        {"many lines in a line", 5, 4, many + QStringLiteral(u"ཁ")},
+        {"many lines ending with a break", 20, 0, many},
+        {"many lines at a block's last line", 15, 1000, many.chopped(1)},
+        {"many lines at the end of the last line", -1, 1000, QStringLiteral("\n") + many.chopped(1)},
+    };
+    for (const bool onLarge : {true, false})
+        for (const auto& c : large)
+            QTest::addRow("%s, %s page", c.name, onLarge ? "large" : "small")
+                << onLarge << c.line << c.offset << c.clipboard << false;
 }
 
 // A paste inserts exactly the characters of the clipboard's text, and one
@@ -147,6 +170,12 @@ void UndoPasteTest::pasteInsertsTheClipboardsText()
     QVERIFY(w.start());
     QVERIFY(w.openText(large ? largeText : smallText));
     QCOMPARE(w.blocked(), large);
+    // Lines counted from 0, -1 the last; an offset past a line's end is the
+    // line's end.
+    if (line < 0)
+        line = int(w.original.count(QChar(u'\n'))) - 1;
+    const qsizetype start = lineStart(w.original, line);
+    offset = qMin(offset, int(w.original.indexOf(QChar(u'\n'), start) - start));
     w.caretAt(line, offset);
     QGuiApplication::clipboard()->setText(clipboard);
     if (command)

@@ -11,12 +11,14 @@ window.__quillemCalls = (() => {
     // reads as spaces, where inserted mark-up would lose them, and a line
     // break stays in the block of lines it is typed in. Typing commands at
     // one caret are one step for Undo.
-    const insertPlain = text => text.split(/\r\n|\r|\n/).forEach((line, i) => {
-        if (i)
-            document.execCommand('insertLineBreak');
-        if (line)
-            document.execCommand('insertText', false, line);
-    });
+    // Many lines go in at once (large_paste.js).
+    const insertPlain = text => window.__quillemLargePaste(text) ||
+        text.split(/\r\n|\r|\n/).forEach((line, i) => {
+            if (i)
+                document.execCommand('insertLineBreak');
+            if (line)
+                document.execCommand('insertText', false, line);
+        });
 
     // The elements handed out as handles, by number. Holding them here keeps
     // an element alive after it has left the page, as the program expects.

@@ -165,7 +165,7 @@
         return true;
     };
     const paste = text => {
-        if (!replaceSelection('insertFromPaste', () => insertPlain(text)))
+        if (!window.__quillemLargePaste(text) && !replaceSelection('insertFromPaste', () => insertPlain(text)))
             insertPlain(text);
     };
     // The window's editing commands run as document commands, which the

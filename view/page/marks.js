@@ -66,6 +66,10 @@ window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemM
             return false;
         if (entry.range)
             return entry.range.toString() === entry.text;
+        // A mark that a large paste wrote again holds both elements: the one
+        // on the page, as Undo and Redo take the paste back and forth.
+        if (!entry.element.isConnected && entry.elements)
+            entry.element = entry.elements.find(e => e.isConnected) || entry.element;
         const element = entry.element;
         if (!element.isConnected)
             return false;
@@ -106,6 +110,16 @@ window.__quillemMarkRegistry = () => window.__quillemMarks || (window.__quillemM
             r.typedMarks?.draw();
         return changed;
     };
+    // The marks of the check among olds are now also the elements of news,
+    // in the same order.
+    r.moved = (olds, news) => olds.forEach((old, i) => {
+        const entry = r.ids.get(old);
+        if (!entry || !news[i])
+            return;
+        entry.elements = [...(entry.elements || [old]), news[i]];
+        entry.element = news[i];
+        r.ids.set(news[i], entry);
+    });
     r.live = id => {
         const entry = r.entries[id];
         return entry && r.holds(entry) ? entry : null;

@@ -88,6 +88,15 @@ char** CopyList(const std::vector<std::u16string>& items) {
     return list;
 }
 
+// The lists of findings not handed out (the findings are in a vector).
+void FreeCorrections(std::vector<quillem_finding>& found) noexcept {
+    for (quillem_finding& f : found) {
+        quillem_list_free(f.corrections, f.correction_count);
+        f.corrections = nullptr;
+        f.correction_count = 0;
+    }
+}
+
 // A run of the text in the caller's units, as RunScanner would cut it.
 struct RunAt {
     quillem::TextPlace Where;
@@ -164,7 +173,7 @@ struct quillem_checker {
             std::vector<quillem_finding>& found;
             bool keep = false;
             ~Guard() {
-                if (!keep) quillem_findings_free(found.data(), found.size());
+                if (!keep) FreeCorrections(found);
             }
         } guard{found};
         quillem::StreamCheck stream(
@@ -267,7 +276,7 @@ int HandOut(std::vector<quillem_finding> found, quillem_finding** findings, std:
     if (found.empty()) return QUILLEM_OK;
     auto* copy = static_cast<quillem_finding*>(std::malloc(found.size() * sizeof(quillem_finding)));
     if (copy == nullptr) {
-        quillem_findings_free(found.data(), found.size());
+        FreeCorrections(found);
         *count = 0;
         return Fail(QUILLEM_ERROR_MEMORY, "Out of memory");
     }
@@ -371,14 +380,13 @@ int quillem_suggest(quillem_checker* checker, const char* syllable, size_t lengt
         std::vector<quillem_finding> found = checker->Check([&](auto&& take) {
             take(std::u16string_view(run), RunAt{{}, 0, length}, false);
         });
-        std::vector<std::u16string> suggestions;
         if (!found.empty() && found[0].kind == QUILLEM_MISSPELLING) {
             *list = found[0].corrections;
             *count = found[0].correction_count;
             found[0].corrections = nullptr;
             found[0].correction_count = 0;
         }
-        quillem_findings_free(found.empty() ? nullptr : found.data(), found.size());
+        FreeCorrections(found);
         return QUILLEM_OK;
     });
 }

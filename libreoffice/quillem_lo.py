@@ -26,6 +26,12 @@ _LOCALES = (("bo", "CN"), ("bo", "IN"), ("bo", ""))
 
 _lock = threading.Lock()
 _checkers = {}
+# The corrections that the proofreader's check gave each misspelt word of the
+# paragraphs it read last, weighed in their place: the spell checker, which
+# is asked for one word without its neighbours, answers with them when it
+# can (the context menu asks it after the paragraph has been read).
+_in_place = {}
+_IN_PLACE_KEPT = 4096
 
 
 def _quillem():
@@ -159,7 +165,9 @@ class SpellChecker(unohelper.Base, XSpellChecker, XServiceInfo, XServiceDisplayN
     def spell(self, word, locale, properties):
         if self.isValid(word, locale, properties):
             return None
-        return _Alternatives(word, locale, _checker(True).suggest(word))
+        with _lock:
+            kept = _in_place.get(word)
+        return _Alternatives(word, locale, kept if kept is not None else _checker(True).suggest(word))
 
 
 class Proofreader(unohelper.Base, XProofreader, XServiceInfo, XServiceDisplayName, XInitialization,
@@ -204,7 +212,14 @@ class Proofreader(unohelper.Base, XProofreader, XServiceInfo, XServiceDisplayNam
         corrections) in UTF-16 units, in order."""
         places = _utf16_places(text)
         out = []
-        for f in _checker(True).check(text):
+        found = _checker(True).check(text)
+        with _lock:
+            if len(_in_place) > _IN_PLACE_KEPT:
+                _in_place.clear()
+            for f in reversed(found):  # the first place of a word counts
+                if f.kind == "misspelling":
+                    _in_place[f.text] = f.suggestions
+        for f in found:
             if f.kind != "suspect" or not f.suggestions:
                 continue
             rule = RULE_TSHEG if _TSHEG in f.suggestions[0] else RULE_SLIP

@@ -100,6 +100,14 @@ def _interface_english(ctx):
         return False
 
 
+def display_name(proofreader, locale):
+    """The name Writing Aids lists: English for an English interface,
+    Chinese otherwise."""
+    if locale.Language == "en":
+        return "Quillem Tibetan context check" if proofreader else "Quillem Tibetan spelling"
+    return "Quillem 藏文上下文检查" if proofreader else "Quillem 藏文拼写检查"
+
+
 def message(rule, correction, english):
     """The short comment of a finding."""
     if rule == RULE_TSHEG:
@@ -147,7 +155,7 @@ class SpellChecker(unohelper.Base, XSpellChecker, XServiceInfo, XServiceDisplayN
         return ("com.sun.star.linguistic2.SpellChecker",)
 
     def getServiceDisplayName(self, locale):
-        return "Quillem"
+        return display_name(False, locale)
 
     def getLocales(self):
         return _locales()
@@ -190,7 +198,7 @@ class Proofreader(unohelper.Base, XProofreader, XServiceInfo, XServiceDisplayNam
         return ("com.sun.star.linguistic2.Proofreader",)
 
     def getServiceDisplayName(self, locale):
-        return "Quillem"
+        return display_name(True, locale)
 
     def getLocales(self):
         return _locales()

@@ -115,6 +115,18 @@ class Extension(unittest.TestCase):
                               lingu.getAvailableServices("com.sun.star.linguistic2.SpellChecker", locale))
                 self.assertIn("org.quillem.Proofreader",
                               lingu.getAvailableServices("com.sun.star.linguistic2.Proofreader", locale))
+                # In use, not only available: what Writing Aids shows ticked.
+                self.assertIn("org.quillem.SpellChecker",
+                              lingu.getConfiguredServices("com.sun.star.linguistic2.SpellChecker", locale))
+                self.assertIn("org.quillem.Proofreader",
+                              lingu.getConfiguredServices("com.sun.star.linguistic2.Proofreader", locale))
+        # The names Writing Aids lists.
+        english, chinese = Locale("en", "US", ""), Locale("zh", "CN", "")
+        self.assertEqual(self.service("org.quillem.SpellChecker").getServiceDisplayName(english),
+                         "Quillem Tibetan spelling")
+        self.assertEqual(self.service("org.quillem.Proofreader").getServiceDisplayName(english),
+                         "Quillem Tibetan context check")
+        self.assertEqual(self.service("org.quillem.Proofreader").getServiceDisplayName(chinese), "Quillem 藏文上下文检查")
 
     def test_answers_as_the_program_does(self):
         proofreader = self.service("org.quillem.Proofreader")
@@ -137,6 +149,7 @@ class Extension(unittest.TestCase):
             self.assertIn(e.aRuleIdentifier, ("quillem.context.slip", "quillem.context.tsheg"))
             # The interface of this profile is English (the only one installed).
             self.assertIn(e.aSuggestions[0], e.aShortComment)
+            self.assertRegex(e.aShortComment, "^(Likely a slip for|Two syllables run together)")
         proofreader.ignoreRule(errors[0].aRuleIdentifier, TIBETAN)
         ignored = proofreader.doProofreading("doc", paragraph, TIBETAN, 0, len(paragraph), ()).aErrors
         self.assertNotIn(errors[0].aRuleIdentifier, [e.aRuleIdentifier for e in ignored])
@@ -146,6 +159,13 @@ class Extension(unittest.TestCase):
         # Other languages are not Quillem's.
         self.assertEqual(proofreader.doProofreading("doc", paragraph, Locale("en", "US", ""), 0, len(paragraph),
                                                     ()).aErrors, ())
+
+    def test_messages_chinese_unless_english(self):
+        sys.path.insert(0, os.path.join(SOURCE, "libreoffice"))
+        import quillem_lo
+        self.assertEqual(quillem_lo.message("quillem.context.slip", "ཀ", False), "根据上下文，可能是“ཀ”的笔误")
+        self.assertEqual(quillem_lo.message("quillem.context.slip", "ཀ", True), "Likely a slip for “ཀ”")
+        self.assertIn("ཀ་ཁ", quillem_lo.message("quillem.context.tsheg", "ཀ་ཁ", False))
 
     def test_encoding_alone_is_no_misspelling(self):
         spell_checker = self.service("org.quillem.SpellChecker")

@@ -108,12 +108,14 @@ struct RunAt {
 struct quillem_checker {
     quillem_checker(unsigned flags, std::optional<fs::path> path, std::size_t suggestions)
         : Context((flags & QUILLEM_CONTEXT) != 0), Strict((flags & QUILLEM_STRICT) != 0),
+          SuggestRejected((flags & QUILLEM_NO_MISSPELLING_CORRECTIONS) == 0),
           Suggestions(suggestions == 0 ? 5 : suggestions), PersonalPath(std::move(path)),
           Engine(quillem::BuiltInAutomaton(), quillem::BuiltInCounts(), {},
                  Strict ? nullptr : &quillem::BuiltInList()) {}
 
     const bool Context;
     const bool Strict;
+    const bool SuggestRejected;
     const std::size_t Suggestions;
     const std::optional<fs::path> PersonalPath;  // none: no personal dictionary
     const quillem::CommonUtil Model;
@@ -160,9 +162,10 @@ struct quillem_checker {
     }
 
     // Checks runs as quillem-check checks a file. forEach(take) calls
-    // take(run, RunAt, afterTsheg) for every run in order.
+    // take(run, RunAt, afterTsheg) for every run in order. suggestRejected:
+    // rejected runs get their suggestions whatever the checker's flags.
     template <class ForEach>
-    std::vector<quillem_finding> Check(ForEach&& forEach) {
+    std::vector<quillem_finding> Check(ForEach&& forEach, bool suggestRejected = false) {
         Refresh();
         const std::shared_lock lock(PersonalMutex);
         std::vector<quillem_finding> found;
@@ -181,7 +184,10 @@ struct quillem_checker {
             [&personal, strict](std::u16string_view syllable) {
                 return personal.Contains(syllable) || (!strict && quillem::IsBuiltInAccepted(syllable));
             },
-            quillem::StreamCheck::Settings{Suggestions, Context, std::max(1u, std::thread::hardware_concurrency())},
+            quillem::StreamCheck::Settings{.Suggest = Suggestions,
+                                           .Context = Context,
+                                           .Threads = std::max(1u, std::thread::hardware_concurrency()),
+                                           .SuggestRejected = SuggestRejected || suggestRejected},
             [&](const quillem::StreamReport& report) {
                 while (!(waiting.front().Where == report.Where)) waiting.pop_front();
                 const RunAt at = waiting.front();
@@ -297,7 +303,8 @@ int quillem_checker_new(unsigned flags, const char* personal_path, size_t sugges
     return Guarded([&]() -> int {
         if (out == nullptr) return Fail(QUILLEM_ERROR_ARGUMENT, "No place for the checker");
         *out = nullptr;
-        if ((flags & ~unsigned{QUILLEM_CONTEXT | QUILLEM_STRICT | QUILLEM_NO_PERSONAL}) != 0)
+        if ((flags & ~unsigned{QUILLEM_CONTEXT | QUILLEM_STRICT | QUILLEM_NO_PERSONAL |
+                               QUILLEM_NO_MISSPELLING_CORRECTIONS}) != 0)
             return Fail(QUILLEM_ERROR_ARGUMENT, "Unknown flags");
         std::optional<fs::path> path;
         const bool named = personal_path != nullptr && (flags & QUILLEM_NO_PERSONAL) == 0;
@@ -379,7 +386,7 @@ int quillem_suggest(quillem_checker* checker, const char* syllable, size_t lengt
         // The syllable as a text of its own: the same answer as the check's.
         std::vector<quillem_finding> found = checker->Check([&](auto&& take) {
             take(std::u16string_view(run), RunAt{{}, 0, length}, false);
-        });
+        }, true);
         if (!found.empty() && found[0].kind == QUILLEM_MISSPELLING) {
             *list = found[0].corrections;
             *count = found[0].correction_count;

@@ -26,12 +26,14 @@ _LOCALES = (("bo", "CN"), ("bo", "IN"), ("bo", ""))
 
 _lock = threading.Lock()
 _checkers = {}
-# The corrections that the proofreader's check gave each misspelt word of the
-# paragraphs it read last, weighed in their place: the spell checker, which
-# is asked for one word without its neighbours, answers with them when it
-# can (the context menu asks it after the paragraph has been read).
-_in_place = {}
-_IN_PLACE_KEPT = 4096
+# The paragraphs that the proofreader read last, by the misspelt words in
+# them: the spell checker, asked for one word without its neighbours, gives
+# the corrections weighed in the word's place when it can (its first place
+# in the last paragraph that holds it). Suggestions cost most of a check in
+# noisy text, so the proofreader leaves them out and the spell checker
+# works them out when asked (the context menu, the spelling dialog).
+_read_paragraphs = {}
+_READ_KEPT = 4096
 
 
 def _quillem():
@@ -42,13 +44,26 @@ def _quillem():
     return quillem
 
 
-def _checker(context):
+def _checker(proofreading):
     # One of each for the process: a checker is made once and every call
     # of it may run at once from LibreOffice's threads.
     with _lock:
-        if context not in _checkers:
-            _checkers[context] = _quillem().Checker(context=context)
-        return _checkers[context]
+        if proofreading not in _checkers:
+            _checkers[proofreading] = _quillem().Checker(context=True, suggest_misspellings=not proofreading)
+        return _checkers[proofreading]
+
+
+def _in_place(word):
+    """The corrections for word in the last paragraph read that holds it,
+    or None."""
+    with _lock:
+        paragraph = _read_paragraphs.get(word)
+    if paragraph is None:
+        return None
+    for f in _checker(False).check(paragraph):
+        if f.kind == "misspelling" and f.text == word:
+            return f.suggestions
+    return None
 
 
 def _ours(locale):
@@ -173,8 +188,7 @@ class SpellChecker(unohelper.Base, XSpellChecker, XServiceInfo, XServiceDisplayN
     def spell(self, word, locale, properties):
         if self.isValid(word, locale, properties):
             return None
-        with _lock:
-            kept = _in_place.get(word)
+        kept = _in_place(word)
         return _Alternatives(word, locale, kept if kept is not None else _checker(True).suggest(word))
 
 
@@ -222,11 +236,11 @@ class Proofreader(unohelper.Base, XProofreader, XServiceInfo, XServiceDisplayNam
         out = []
         found = _checker(True).check(text)
         with _lock:
-            if len(_in_place) > _IN_PLACE_KEPT:
-                _in_place.clear()
-            for f in reversed(found):  # the first place of a word counts
+            if len(_read_paragraphs) > _READ_KEPT:
+                _read_paragraphs.clear()
+            for f in found:
                 if f.kind == "misspelling":
-                    _in_place[f.text] = f.suggestions
+                    _read_paragraphs[f.text] = text
         for f in found:
             if f.kind != "suspect" or not f.suggestions:
                 continue

@@ -22,7 +22,7 @@ import sys
 __all__ = ["Checker", "Finding", "QuillemError", "__version__"]
 
 _OK = 0
-_CONTEXT, _STRICT, _NO_PERSONAL = 1, 2, 4
+_CONTEXT, _STRICT, _NO_PERSONAL, _NO_MISSPELLING_CORRECTIONS = 1, 2, 4, 8
 _KINDS = {1: "misspelling", 2: "suspect"}
 
 
@@ -128,13 +128,16 @@ class Checker:
     built-in list of names and Sanskrit; personal: None for the user's own
     personal dictionary (the file the window program adds to), a path for
     that file (which must exist), False for none; suggestions: how many
-    corrections per finding at most.
+    corrections per finding at most; suggest_misspellings=False: check()
+    gives corrections to suspects only, which saves most of its time in
+    noisy text (suggest() still answers).
 
     Every method may be called from several threads at once, close() alone.
     """
 
-    def __init__(self, context=True, strict=False, personal=None, suggestions=5):
+    def __init__(self, context=True, strict=False, personal=None, suggestions=5, suggest_misspellings=True):
         flags = (_CONTEXT if context else 0) | (_STRICT if strict else 0)
+        flags |= 0 if suggest_misspellings else _NO_MISSPELLING_CORRECTIONS
         path = None
         if personal is False:
             flags |= _NO_PERSONAL

@@ -264,6 +264,27 @@ TEST_F(Library, SuggestsForOneSyllableAsTheProgramDoesForItAlone) {
     EXPECT_FALSE(Accepts(strict.get(), "ཧཱུྃ"));
 }
 
+// A proofreader's checker: the same findings, corrections for the suspects
+// alone, and suggestions for one syllable all the same.
+TEST_F(Library, LeavesMisspellingsWithoutCorrectionsWhenAsked) {
+    const Checker full = Make(QUILLEM_CONTEXT);
+    const Checker lean = Make(QUILLEM_CONTEXT | QUILLEM_NO_MISSPELLING_CORRECTIONS);
+    std::string expected;
+    const std::string text = CheckUtf8(full.get(), DevText());
+    for (std::size_t at = 0;;) {  // the full check's lines, misspellings cut at " ==> "
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        std::string line = text.substr(at, end - at);
+        if (line.find(" (context)") == std::string::npos && line.find(" ==> ") != std::string::npos)
+            line.erase(line.find(" ==> "));
+        expected += line + "\n";
+        at = end + 1;
+    }
+    EXPECT_EQ(CheckUtf8(lean.get(), DevText()), expected);
+    EXPECT_NE(expected.find("(context) ==> "), std::string::npos);
+    EXPECT_EQ(Suggest(lean.get(), kMisspelt), Suggest(full.get(), kMisspelt));
+}
+
 TEST_F(Library, RefusesWrongArgumentsWithAMessage) {
     quillem_checker* made = nullptr;
     EXPECT_EQ(quillem_checker_new(64, nullptr, 0, &made), QUILLEM_ERROR_ARGUMENT);

@@ -91,6 +91,17 @@ class ModuleTest(unittest.TestCase):
         self.assertEqual(printed(bare, dev), self.program(["--context"], dev))
         self.assertEqual({f.kind for f in findings}, {"misspelling", "suspect"})
 
+    def test_misspellings_without_suggestions(self):
+        # What a proofreader asks: the same findings, corrections for the
+        # suspects alone; suggest() still answers.
+        dev = read(os.path.join(SOURCE, "tests", "data", "dev-paragraphs.txt"))
+        full = quillem.Checker().check(dev)
+        lean = quillem.Checker(suggest_misspellings=False)
+        self.assertEqual(lean.check(dev), [quillem.Finding(f.start, f.end, f.text, f.kind,
+                                                           f.suggestions if f.kind == "suspect" else [])
+                                           for f in full])
+        self.assertEqual(lean.suggest(MISSPELT), quillem.Checker().suggest(MISSPELT))
+
     def test_one_syllable(self):
         checker = quillem.Checker()
         self.assertFalse(checker.accepts(MISSPELT))

@@ -48,7 +48,11 @@ enum {
 enum {
     QUILLEM_CONTEXT = 1,     /* report suspects too: syllables the model accepts that are likely a slip */
     QUILLEM_STRICT = 2,      /* the syllable model only: no built-in list of names and Sanskrit */
-    QUILLEM_NO_PERSONAL = 4  /* read no personal dictionary */
+    QUILLEM_NO_PERSONAL = 4, /* read no personal dictionary */
+    /* no corrections for misspellings in a check (only for suspects): for a
+     * proofreader that leaves them to a spell checker; saves most of the
+     * time in noisy text */
+    QUILLEM_NO_MISSPELLING_CORRECTIONS = 8
 };
 
 /* Kinds of finding. */
@@ -76,7 +80,7 @@ QUILLEM_API const char *quillem_version(void);
 QUILLEM_API const char *quillem_errmsg(void);
 
 /* Makes a checker. flags: QUILLEM_CONTEXT, QUILLEM_STRICT,
- * QUILLEM_NO_PERSONAL, or'ed. personal_path (UTF-8): the personal dictionary
+ * QUILLEM_NO_PERSONAL, QUILLEM_NO_MISSPELLING_CORRECTIONS, or'ed. personal_path (UTF-8): the personal dictionary
  * file to use, which must exist; NULL for the user's own (the file the window
  * program adds to, read when there is one; one that cannot be read leaves the
  * checker without it, as quillem-check does). suggestions: at most that many

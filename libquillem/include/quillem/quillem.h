@@ -1,7 +1,7 @@
 /* libquillem: Quillem's check of Tibetan text, for other programs.
  *
  * A checker is made once (it builds the syllable model and the context
- * check's tables, about a quarter of a second) and then checks any number of
+ * check's tables, about a tenth of a second) and then checks any number of
  * paragraphs. Every call returns QUILLEM_OK or an error code; the message of
  * the last failed call on the calling thread is quillem_errmsg(). What the
  * library hands out is freed by its own free function. No C++ exception

@@ -178,7 +178,14 @@ class Extension(unittest.TestCase):
 
     def test_writer_document_proofreading(self):
         desktop = self.service("com.sun.star.frame.Desktop")
-        document = desktop.loadComponentFromURL("private:factory/swriter", "_blank", 0, (prop("Hidden", True),))
+        # A LibreOffice that answers may still be starting: it then makes no
+        # document yet.
+        for _ in range(100):
+            document = desktop.loadComponentFromURL("private:factory/swriter", "_blank", 0, (prop("Hidden", True),))
+            if document is not None:
+                break
+            time.sleep(0.2)
+        self.assertIsNotNone(document, "Writer makes no document")
         try:
             text = document.Text
             chosen = paragraphs()[:12] + paragraphs()[-12:]
@@ -189,8 +196,7 @@ class Extension(unittest.TestCase):
             cursor = text.createTextCursor()
             cursor.gotoStart(False)
             cursor.gotoEnd(True)
-            cursor.CharLocaleAsian = TIBETAN
-            cursor.CharLocale = TIBETAN
+            cursor.CharLocale = cursor.CharLocaleAsian = cursor.CharLocaleComplex = TIBETAN
             iterator = self.service("com.sun.star.linguistic2.ProofreadingIterator")
             proofreader = self.service("org.quillem.Proofreader")
             spell_checker = self.service("org.quillem.SpellChecker")
@@ -200,7 +206,10 @@ class Extension(unittest.TestCase):
             while paragraph is not None:
                 content = paragraph.getText()
                 seen.append(content)
-                result = iterator.checkSentenceAtPosition(document, paragraph, content, TIBETAN, 0, len(content), -1)
+                # The language as Writer tells it for the paragraph's text.
+                language = paragraph.getPrimaryLanguageOfText(0, len(content))
+                self.assertEqual((language.Language, language.Country), ("bo", "CN"))
+                result = iterator.checkSentenceAtPosition(document, paragraph, content, language, 0, len(content), -1)
                 with self.subTest(paragraph=len(seen)):
                     self.assertEqual(self.answers(proofreader, spell_checker, content, result), expected(content))
                 paragraph = flat.getParaAfter(paragraph)

@@ -3,6 +3,7 @@
 #include "quillem/quillem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -127,8 +128,8 @@ struct quillem_checker {
     quillem::PersonalDictionary Personal;
     FileStamp Stamp;
 
-    // Reads the file again when it has changed since (the window, or another
-    // checker, wrote it). Requires PersonalMutex held alone.
+    // Reads the personal dictionary's file; named: the caller's own file,
+    // which must be there and readable. Requires PersonalMutex held alone.
     void ReadPersonal(bool named) {
         if (!PersonalPath) return;
         const FileStamp stamp = StampOf(*PersonalPath);
@@ -145,6 +146,8 @@ struct quillem_checker {
         }
         Stamp = stamp;
     }
+    // Reads the file again when it has changed since (the window, or another
+    // checker, wrote it).
     void Refresh() {
         if (!PersonalPath) return;
         const FileStamp stamp = StampOf(*PersonalPath);
@@ -192,11 +195,10 @@ struct quillem_checker {
                 while (!(waiting.front().Where == report.Where)) waiting.pop_front();
                 const RunAt at = waiting.front();
                 waiting.pop_front();
-                quillem_finding finding{at.Start, at.Length,
-                                        report.Context ? QUILLEM_SUSPECT : QUILLEM_MISSPELLING, 0, nullptr};
-                finding.corrections = CopyList(report.Corrections);
-                finding.correction_count = report.Corrections.size();
-                found.push_back(finding);
+                found.push_back({at.Start, at.Length, report.Context ? QUILLEM_SUSPECT : QUILLEM_MISSPELLING, 0,
+                                 nullptr});
+                found.back().corrections = CopyList(report.Corrections);
+                found.back().correction_count = report.Corrections.size();
             });
         forEach([&](std::u16string_view run, const RunAt& at, bool afterTsheg) {
             waiting.push_back(at);

@@ -176,6 +176,22 @@ class Extension(unittest.TestCase):
                 self.assertTrue(spell_checker.isValid(word, TIBETAN, ()))
         self.assertFalse(spell_checker.isValid("བོདད", TIBETAN, ()))
 
+    def test_shares_the_windows_personal_dictionary(self):
+        # The window's file under this run's XDG_DATA_HOME, which soffice
+        # inherits; a change is seen at the next call.
+        spell_checker = self.service("org.quillem.SpellChecker")
+        folder = os.path.join(os.environ["XDG_DATA_HOME"], "Quillem")
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "personal.dic")
+        self.assertFalse(spell_checker.isValid("བོདད", TIBETAN, ()))
+        try:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("བོདད\n")
+            self.assertTrue(spell_checker.isValid("བོདད", TIBETAN, ()))
+        finally:
+            os.remove(path)
+        self.assertFalse(spell_checker.isValid("བོདད", TIBETAN, ()))
+
     def test_writer_document_proofreading(self):
         desktop = self.service("com.sun.star.frame.Desktop")
         # A LibreOffice that answers may still be starting: it then makes no

@@ -38,13 +38,17 @@ for path in texts:
     paragraphs = [text[i:i + size] for i in range(0, min(len(text), 400 * size), size)]
     paragraphs = [p for p in paragraphs if len(p) == size]
     proofreader.doProofreading("bench", paragraphs[0], tibetan, 0, size, ())  # the checker is made once
-    times, marks = [], 0
+    # Wall time, and the calling thread's processor time, which other
+    # programs on a busy machine do not inflate (the check of a paragraph
+    # runs on the calling thread alone).
+    times, cpu, marks = [], [], 0
     for p in paragraphs:
-        start = time.perf_counter()
+        start, start_cpu = time.perf_counter(), time.thread_time()
         result = proofreader.doProofreading("bench", p, tibetan, 0, size, ())
         times.append((time.perf_counter() - start) * 1000)
+        cpu.append((time.thread_time() - start_cpu) * 1000)
         marks += len(result.aErrors)
-    times.sort()
-    print("%s: %d paragraphs of %d characters, %d marks: median %.2f ms, 95%% %.2f ms, max %.2f ms" % (
-        os.path.basename(path), len(paragraphs), size, marks, statistics.median(times),
-        times[int(len(times) * 0.95)], times[-1]))
+    for name, values in (("wall", sorted(times)), ("thread processor time", sorted(cpu))):
+        print("%s: %d paragraphs of %d characters, %d marks, %s: median %.2f ms, 95%% %.2f ms, max %.2f ms" % (
+            os.path.basename(path), len(paragraphs), size, marks, name, statistics.median(values),
+            values[int(len(values) * 0.95)], values[-1]))

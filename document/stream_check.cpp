@@ -130,7 +130,7 @@ void StreamCheck::JudgeStretch(const Batch& batch, std::size_t begin, std::size_
         const Held& next = last ? kNothing : runs[j + 1];
         if (!here.Accepted) {
             std::vector<std::u16string> suggestions;
-            if (FSettings.Suggest > 0) {
+            if (FSettings.Suggest > 0 && FSettings.SuggestRejected) {
                 const bool before = previous.Where.line == here.Where.line && previous.Where.column != 0;
                 suggestions = FJudge.Suggest(FSuggester, here.Text, before ? std::u16string_view(previous.Text) : std::u16string_view(),
                                              next.Where.line == here.Where.line ? std::u16string_view(next.Text) : std::u16string_view(),

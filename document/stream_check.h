@@ -39,6 +39,10 @@ public:
         // that any thread can judge any stretch. A few batches' worth of
         // runs are held at once.
         std::size_t Stretch = 16384;
+        // Whether rejected runs get their suggestions too, or only the
+        // context check's findings their corrections (a proofreader that
+        // leaves the rejected runs to a spell checker).
+        bool SuggestRejected = true;
     };
     using Report = std::function<void(const StreamReport&)>;
 

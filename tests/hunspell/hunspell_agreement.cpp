@@ -222,11 +222,16 @@ int main(int argc, char** argv) {
                 words.size(), quillem.size(), names, iconv, wrong);
 
     // nuspell suggests for every word it rejects, so it is asked every
-    // accepted string and a share of the rest.
-    std::vector<std::u16string> sample(accepted.begin(), accepted.end());
+    // accepted string and a share of the rest. Its own word splitter (ICU's)
+    // cuts at the paluta ྅, a punctuation mark among the syllable units:
+    // strings holding one are asked of Hunspell only.
+    const auto paluta = [](const std::u16string& w) { return w.find(u'\u0F85') != std::u16string::npos; };
+    std::vector<std::u16string> sample;
+    for (const std::u16string& w : accepted)
+        if (!paluta(w)) sample.push_back(w);
     std::size_t step = 0;
     for (const std::u16string& w : words)
-        if (!accepted.count(w) && ++step % 2000 == 0) sample.push_back(w);
+        if (!accepted.count(w) && !paluta(w) && ++step % 2000 == 0) sample.push_back(w);
     const std::string sampleFile = work + "/nuspell-words.txt";
     {
         std::ofstream out(sampleFile, std::ios::binary);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <set>
@@ -30,7 +31,10 @@ namespace {
 // Tuned with bench/hunspell_eval on the tuning half of the development text
 // (see docs/hunspell.md).
 constexpr std::size_t kRepLines = 60;
-constexpr double kOcrWeight = 0.0;
+constexpr std::size_t kSyllableTypos = 60000;  // typos given whole-syllable REP lines
+constexpr std::size_t kSyllableSources = 4000;  // the commonest syllables, whose typos they are
+constexpr std::size_t kPerTypo = 3;
+constexpr double kOcrWeight = 0.05;
 constexpr double kOcrMinCount = 20;
 
 std::string Utf8(std::u16string_view text) {
@@ -118,6 +122,48 @@ std::vector<Rep> Slips(const std::map<char16_t, double>& unitShare, const std::s
         return a.Weight != b.Weight ? a.Weight > b.Weight : std::tie(a.Typed, a.Meant) < std::tie(b.Typed, b.Meant);
     });
     if (reps.size() > kRepLines) reps.resize(kRepLines);
+    return reps;
+}
+
+// Whole-syllable REP lines (^typed$ meant) for the likeliest typos of the
+// commonest syllables. Hunspell knows no word frequencies: its own edits
+// come out in the order it tries them, so the head of the distribution,
+// where particles and common syllables make most typos, is ranked here by
+// how often the syllable is written times the typing channel's likelihood
+// of the slip (the suggester's weights), best three per typo.
+std::vector<Rep> SyllableSlips(const std::map<std::u16string, double>& offered, const CommonUtil& model) {
+    std::vector<std::pair<double, std::u16string>> common;
+    for (const auto& [syllable, share] : offered) common.emplace_back(share, syllable);
+    std::sort(common.begin(), common.end(), std::greater<>());
+    if (common.size() > kSyllableSources) common.resize(kSyllableSources);
+    std::map<std::u16string, std::map<std::u16string, double>> byTypo;
+    for (const auto& [share, syllable] : common) {
+        ForEachEdit(syllable, [&](std::u16string_view typed) {
+            if (typed.empty() || model.checkfont(typed) || IsBuiltInAccepted(typed)) return;
+            auto& meant = byTypo[std::u16string(typed)];
+            if (!meant.count(syllable)) meant[syllable] = share * std::exp(TypingChannel(syllable, typed));
+        });
+    }
+    std::vector<std::pair<double, const std::u16string*>> typos;
+    for (const auto& [typed, meant] : byTypo) {
+        double total = 0;
+        for (const auto& [syllable, p] : meant) total += p;
+        typos.emplace_back(total, &typed);
+    }
+    std::sort(typos.begin(), typos.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : *a.second < *b.second;
+    });
+    if (typos.size() > kSyllableTypos) typos.resize(kSyllableTypos);
+    std::vector<Rep> reps;
+    for (const auto& [total, typed] : typos) {
+        std::vector<std::pair<double, std::u16string>> meant;
+        for (const auto& [syllable, p] : byTypo[*typed]) meant.emplace_back(p, syllable);
+        std::sort(meant.begin(), meant.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        for (std::size_t i = 0; i < meant.size() && i < kPerTypo; ++i)
+            reps.push_back({u"^" + *typed + u"$", meant[i].second, meant[i].first});
+    }
     return reps;
 }
 
@@ -210,7 +256,11 @@ int main(int argc, char** argv) {
             "# Syllables are parted by a tsheg, never by a space.\n"
             "NOSPLITSUGS\n\n";
         aff += "TRY " + Utf8(std::u16string(units.begin(), units.end())) + "\n\n";
-        const std::vector<Rep> reps = Slips(unitShare, data + "/ocr-confusions.tsv", units);
+        std::map<std::u16string, double> offeredShare;
+        for (const auto& [syllable, share] : seen)
+            if (std::binary_search(words.begin(), words.end(), syllable)) offeredShare[syllable] = share;
+        std::vector<Rep> reps = SyllableSlips(offeredShare, model);
+        for (Rep& rep : Slips(unitShare, data + "/ocr-confusions.tsv", units)) reps.push_back(std::move(rep));
         aff += "# The commonest slips, likeliest first: typed, then meant.\nREP " + std::to_string(reps.size()) + "\n";
         for (const Rep& rep : reps) aff += "REP " + Utf8(rep.Typed) + " " + Utf8(rep.Meant) + "\n";
         WriteIfChanged(outDir + "/bo.dic", dic);

@@ -232,23 +232,34 @@ int main(int argc, char** argv) {
     std::size_t step = 0;
     for (const std::u16string& w : words)
         if (!accepted.count(w) && !paluta(w) && ++step % 2000 == 0) sample.push_back(w);
+    // Each word is followed by a Latin sentinel, which nuspell rejects, so
+    // that its answers are known word by word.
     const std::string sampleFile = work + "/nuspell-words.txt";
     {
         std::ofstream out(sampleFile, std::ios::binary);
-        for (const std::u16string& w : sample) out << Utf8(w) << '\n';
+        for (const std::u16string& w : sample) out << Utf8(w) << "\nqqqq\n";
     }
     const std::vector<std::string> answers =
         Lines(Run("nuspell -d " + dict + "/bo.aff " + sampleFile + " 2>/dev/null | grep -v '^$'"));
-    std::size_t nuspellWrong = 0;
-    if (answers.size() != sample.size()) {
-        std::printf("nuspell: %zu answers for %zu words\n", answers.size(), sample.size());
-        return 1;
-    }
-    for (std::size_t i = 0; i < sample.size(); ++i) {
-        const std::string s = Utf8(sample[i]);
-        const bool n = answers[i].rfind("*", 0) == 0, h = hunspell.count(s) == 0;
+    std::size_t nuspellWrong = 0, cut = 0, next = 0;
+    for (const std::u16string& w : sample) {
+        std::vector<std::string> mine;
+        while (next < answers.size() && answers[next].rfind("& Wrong: qqqq.", 0) != 0) mine.push_back(answers[next++]);
+        ++next;
+        const std::string s = Utf8(w);
+        if (mine.size() != 1 || (mine[0][0] == '&' && mine[0].rfind("& Wrong: " + s + ".", 0) != 0)) {
+            // nuspell's splitter did not hand the word over whole.
+            if (++cut <= 5) std::printf("nuspell cuts otherwise: %s\n", s.c_str());
+            continue;
+        }
+        const bool n = mine[0][0] == '*', h = hunspell.count(s) == 0;
         if (n != h && ++nuspellWrong <= 20) std::printf("nuspell %s, hunspell not: %s\n", n ? "accepts" : "rejects", s.c_str());
     }
-    std::printf("nuspell: %zu strings, %zu differ from hunspell\n", sample.size(), nuspellWrong);
+    if (next != answers.size() + 1 && next != answers.size()) {
+        std::printf("nuspell: %zu answers left over\n", answers.size() - next);
+        return 1;
+    }
+    std::printf("nuspell: %zu strings, %zu not handed over whole by its own word splitter, %zu others differ from "
+                "hunspell\n", sample.size(), cut, nuspellWrong);
     return wrong == 0 && nuspellWrong == 0 ? 0 : 1;
 }

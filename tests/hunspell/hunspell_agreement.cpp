@@ -232,34 +232,35 @@ int main(int argc, char** argv) {
     std::size_t step = 0;
     for (const std::u16string& w : words)
         if (!accepted.count(w) && !paluta(w) && ++step % 2000 == 0) sample.push_back(w);
-    // Each word is followed by a Latin sentinel, which nuspell rejects, so
-    // that its answers are known word by word.
+    // nuspell ends its answers to each line with an empty line.
     const std::string sampleFile = work + "/nuspell-words.txt";
     {
         std::ofstream out(sampleFile, std::ios::binary);
-        for (const std::u16string& w : sample) out << Utf8(w) << "\nqqqq\n";
+        for (const std::u16string& w : sample) out << Utf8(w) << '\n';
     }
-    const std::vector<std::string> answers =
-        Lines(Run("nuspell -d " + dict + "/bo.aff " + sampleFile + " 2>/dev/null | grep -v '^$'"));
+    const std::vector<std::string> answers = Lines(Run("nuspell -d " + dict + "/bo.aff " + sampleFile + " 2>/dev/null"));
     std::size_t nuspellWrong = 0, cut = 0, next = 0;
     for (const std::u16string& w : sample) {
         std::vector<std::string> mine;
-        while (next < answers.size() && answers[next].rfind("& Wrong: qqqq.", 0) != 0) mine.push_back(answers[next++]);
+        while (next < answers.size() && !answers[next].empty()) mine.push_back(answers[next++]);
         ++next;
         const std::string s = Utf8(w);
-        if (mine.size() != 1 || (mine[0][0] == '&' && mine[0].rfind("& Wrong: " + s + ".", 0) != 0)) {
+        const bool rejected = mine.size() == 1 && (mine[0].rfind("& Wrong: " + s + ".", 0) == 0 ||
+                                                   mine[0].rfind("# Wrong: " + s + ".", 0) == 0);
+        if (!rejected && !(mine.size() == 1 && mine[0] == "* OK")) {
             // nuspell's splitter did not hand the word over whole.
             if (++cut <= 5) std::printf("nuspell cuts otherwise: %s\n", s.c_str());
             continue;
         }
-        const bool n = mine[0][0] == '*', h = hunspell.count(s) == 0;
-        if (n != h && ++nuspellWrong <= 20) std::printf("nuspell %s, hunspell not: %s\n", n ? "accepts" : "rejects", s.c_str());
+        const bool h = hunspell.count(s) == 0;
+        if (rejected == h && ++nuspellWrong <= 20)
+            std::printf("nuspell %s, hunspell not: %s\n", rejected ? "rejects" : "accepts", s.c_str());
     }
-    if (next != answers.size() + 1 && next != answers.size()) {
-        std::printf("nuspell: %zu answers left over\n", answers.size() - next);
+    if (next < answers.size()) {
+        std::printf("nuspell: %zu answer lines left over\n", answers.size() - next);
         return 1;
     }
     std::printf("nuspell: %zu strings, %zu not handed over whole by its own word splitter, %zu others differ from "
                 "hunspell\n", sample.size(), cut, nuspellWrong);
-    return wrong == 0 && nuspellWrong == 0 ? 0 : 1;
+    return wrong == 0 && nuspellWrong == 0 && cut == 0 ? 0 : 1;
 }

@@ -102,6 +102,9 @@ def main():
             ('nominal: a slip', 'བཀྲཤ', False),
             ('robustness: two syllables handed over at once, one wrong', 'བཀྲ་ཤིསས', False),
             ('robustness: two right syllables handed over at once', 'བཀྲ་ཤིས', True),
+            # A stem of Debian's hunspell-bo: the system's dictionaries for
+            # the locales the extension covers are set aside, not added.
+            ('robustness: a stem of hunspell-bo that the model rejects', 'བགླ', False),
         ]
         for name, word, accepted in cases:
             if is_valid(word) != accepted:

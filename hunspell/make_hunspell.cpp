@@ -10,11 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <tuple>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,11 +28,15 @@ using namespace quillem;
 namespace {
 
 // Tuned with bench/hunspell_eval on the tuning half of the development text
-// (see docs/hunspell.md).
-constexpr std::size_t kRepLines = 60;
-constexpr std::size_t kSyllableTypos = 60000;  // typos given whole-syllable REP lines
+// (docs/hunspell.md has the table): 60,000 typos of the 4,000 commonest
+// syllables gave 72.5% first and 89.6% in the first three, 150,000 of 9,500
+// gave 75.2% and 91.3% for 2.5 times the .aff and twice the load time.
+constexpr std::size_t kRepLines = 60;           // unit slips
+constexpr std::size_t kSyllableTypos = 60000;   // typos given whole-syllable REP lines
 constexpr std::size_t kSyllableSources = 4000;  // the commonest syllables, whose typos they are
-constexpr std::size_t kPerTypo = 3;
+constexpr std::size_t kPerTypo = 3;             // meant syllables per typo
+// The OCR's one-unit misreadings among the unit slips: neutral on typing
+// typos (72.5% / 89.5%), kept for text that an OCR program read.
 constexpr double kOcrWeight = 0.05;
 constexpr double kOcrMinCount = 20;
 

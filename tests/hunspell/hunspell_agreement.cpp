@@ -223,15 +223,18 @@ int main(int argc, char** argv) {
 
     // nuspell suggests for every word it rejects, so it is asked every
     // accepted string and a share of the rest. Its own word splitter (ICU's)
-    // cuts at the paluta ྅, a punctuation mark among the syllable units:
-    // strings holding one are asked of Hunspell only.
-    const auto paluta = [](const std::u16string& w) { return w.find(u'\u0F85') != std::u16string::npos; };
+    // cuts at the paluta ྅, a punctuation mark among the syllable units, and
+    // sets a sign that opens a string apart from the letters after it:
+    // such strings are asked of Hunspell only.
+    const auto cutByIcu = [](const std::u16string& w) {
+        return w.find(u'\u0F85') != std::u16string::npos || w[0] < 0x0F40 || w[0] > 0x0F6C;
+    };
     std::vector<std::u16string> sample;
     for (const std::u16string& w : accepted)
-        if (!paluta(w)) sample.push_back(w);
+        if (!cutByIcu(w)) sample.push_back(w);
     std::size_t step = 0;
     for (const std::u16string& w : words)
-        if (!accepted.count(w) && !paluta(w) && ++step % 2000 == 0) sample.push_back(w);
+        if (!accepted.count(w) && !cutByIcu(w) && ++step % 2000 == 0) sample.push_back(w);
     // nuspell ends its answers to each line with an empty line.
     const std::string sampleFile = work + "/nuspell-words.txt";
     {

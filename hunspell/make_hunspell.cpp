@@ -102,7 +102,6 @@ std::vector<Rep> Slips(const std::map<char16_t, double>& unitShare, const std::s
         }
     // OCR: one syllable read for another of the same length, one unit apart.
     std::map<std::pair<char16_t, char16_t>, double> read;
-    std::map<char16_t, double> meantTotal;
     double total = 0;
     for (const auto& row : ReadTsv(ocrConfusions, 4)) {
         if (row[2] != "substituted") continue;

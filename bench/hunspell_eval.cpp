@@ -26,6 +26,7 @@
 #include "checker/listed_syllables.h"
 #include "checker/syllable_counts.h"
 #include "document/text_file.h"
+#include "hunspell_answers.h"
 #include "typo_maker.h"
 
 namespace {
@@ -58,51 +59,9 @@ std::vector<std::u16string> Syllables(const std::string& path, bool secondHalf) 
 
 // The suggestions of hunspell -d dict -a for each typo, in order.
 std::vector<std::vector<std::u16string>> Ask(const std::string& dict, const std::vector<Typo>& typos) {
-    char path[] = "/tmp/quillem-hunspell-eval-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0) return {};
-    ::close(fd);
-    {
-        std::ofstream out(path, std::ios::binary);
-        for (const Typo& typo : typos) {
-            std::string line;
-            AppendUtf8(line, typo.Typed);
-            out << '^' << line << '\n';
-        }
-    }
-    std::string output;
-    if (std::FILE* pipe = ::popen(("hunspell -d " + dict + " -a < " + path + " 2>/dev/null").c_str(), "r")) {
-        char buffer[65536];
-        while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-        ::pclose(pipe);
-    }
-    std::remove(path);
-    // One block per line, ended by an empty line; its first line answers.
-    std::vector<std::vector<std::u16string>> answers;
-    std::istringstream lines(output);
-    std::string line;
-    std::getline(lines, line);  // the banner
-    std::vector<std::u16string> answer;
-    bool answered = false;
-    while (std::getline(lines, line)) {
-        if (line.empty()) {
-            answers.push_back(answer);
-            answer.clear();
-            answered = false;
-            continue;
-        }
-        if (answered) continue;
-        answered = true;
-        const std::size_t colon = line.find(": ");
-        if (line[0] != '&' || colon == std::string::npos) continue;
-        std::istringstream list(line.substr(colon + 2));
-        for (std::string item; std::getline(list, item, ',');) {
-            if (!item.empty() && item[0] == ' ') item.erase(0, 1);
-            answer.push_back(DecodeUtf8(item));
-        }
-    }
-    if (answers.size() != typos.size()) return {};
-    return answers;
+    std::vector<std::u16string> words;
+    for (const Typo& typo : typos) words.push_back(typo.Typed);
+    return quillem::bench::AskHunspell(dict, words);
 }
 
 }  // namespace

@@ -35,18 +35,13 @@
 #include "checker/common_util.h"
 #include "checker/suggester.h"
 #include "document/text_file.h"
+#include "hunspell_answers.h"
 #include "typo_maker.h"
 
 namespace {
 
 using namespace quillem;
 using bench::TypoMaker;
-
-std::string ToUtf8(std::u16string_view text) {
-    std::string out;
-    AppendUtf8(out, text);
-    return out;
-}
 
 struct Split {
     std::uint64_t Model = 0, Tune = 0, Test = 0;
@@ -153,51 +148,9 @@ Score Evaluate(const Suggester& suggester, const std::vector<Typo>& typos) {
 
 // Hunspell's suggestions for each typo, or nothing when it cannot be run.
 std::vector<std::vector<std::u16string>> AskHunspell(const std::vector<Typo>& typos) {
-    char path[] = "/tmp/quillem-suggest-eval-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0) return {};
-    ::close(fd);
-    {
-        std::ofstream out(path);
-        for (const Typo& typo : typos) out << '^' << ToUtf8(typo.Typed) << '\n';
-    }
-    const std::string command = std::string("hunspell -d bo -a < ") + path + " 2>/dev/null";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::vector<std::vector<std::u16string>> answers;
-    if (pipe != nullptr) {
-        std::string output;
-        char buffer[65536];
-        while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-        ::pclose(pipe);
-        // One block per input line, ended by an empty line; the first result
-        // line of a block answers for the typo.
-        std::istringstream lines(output);
-        std::string line;
-        std::getline(lines, line);  // the banner
-        std::vector<std::u16string> answer;
-        bool answered = false;
-        while (std::getline(lines, line)) {
-            if (line.empty()) {
-                answers.push_back(answer);
-                answer.clear();
-                answered = false;
-                continue;
-            }
-            if (answered) continue;
-            answered = true;
-            const std::size_t colon = line.find(": ");
-            if (line[0] != '&' || colon == std::string::npos) continue;
-            std::istringstream list(line.substr(colon + 2));
-            std::string item;
-            while (std::getline(list, item, ',')) {
-                if (!item.empty() && item[0] == ' ') item.erase(0, 1);
-                answer.push_back(DecodeUtf8(item));
-            }
-        }
-    }
-    std::remove(path);
-    if (answers.size() != typos.size()) return {};
-    return answers;
+    std::vector<std::u16string> words;
+    for (const Typo& typo : typos) words.push_back(typo.Typed);
+    return quillem::bench::AskHunspell("bo", words);
 }
 
 Score Evaluate(const std::vector<std::vector<std::u16string>>& answers, const std::vector<Typo>& typos) {

@@ -40,7 +40,15 @@ struct Typist : Pipeline {
         if (!focusPage())
             return false;
         QTest::keyClick(keyTarget(), Qt::Key_End, Qt::ControlModifier);
-        return true;
+        // The key reaches the page on a channel of its own: a caret set
+        // before it arrives would be moved.
+        return QTest::qWaitFor(
+            [&] {
+                return eval(QStringLiteral("(s => { const r = document.createRange(); r.setStart(s.focusNode, s.focusOffset);"
+                                           "r.setEndAfter(document.body.lastChild); return String(r.toString() === ''); })"
+                                           "(getSelection())")) == u"true";
+            },
+            loadWaitMs);
     }
 
     // Nothing the page has to tell the program is waiting, and what it told
@@ -88,6 +96,17 @@ struct Typist : Pipeline {
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(keyTarget(), key, modifiers);
+    }
+
+    // Puts the caret at a line and offset (an offset past the line's end is
+    // its end), its block laid out.
+    void caretAt(int line, int offset)
+    {
+        view->runScript(placeScript);
+        view->runScript(QStringLiteral("const [n, o] = __testPlace(%1, %2); __quillemLayOutAround(n, 3);"
+                                       "getSelection().collapse(n, o);")
+                            .arg(line)
+                            .arg(offset));
     }
 };
 
@@ -446,10 +465,7 @@ void WindowTypingTest::pastedLinesAreMarked()
     QVERIFY(w.start());
     QVERIFY(w.openAndCheck(true, content));
     QVERIFY(w.listed(errors));
-    w.view->runScript(placeScript);
-    w.view->runScript(QStringLiteral("const [n, o] = __testPlace(%1, 100000); __quillemLayOutAround(n, 3);"
-                                     "getSelection().collapse(n, o);")
-                          .arg(line));
+    w.caretAt(line, 100000);
     const QString pasted = QStringLiteral(u"ཁཁ་ཀ\nབོད་ཁཁ་ཀ\nསྐད་ཁཁ");
     QGuiApplication::clipboard()->setText(pasted);
     w.key(Qt::Key_V, Qt::ControlModifier);
@@ -477,11 +493,9 @@ void WindowTypingTest::largePaste()
     QVERIFY(w.start());
     QVERIFY(w.openAndCheck(false, content));
     QVERIFY(w.listed(errors));
-    w.view->runScript(placeScript);
     // In line 45 after its first syllable, before the mark of line 47 in the
     // same block.
-    w.view->runScript(QStringLiteral("const [n, o] = __testPlace(45, 4); __quillemLayOutAround(n, 3);"
-                                     "getSelection().collapse(n, o);"));
+    w.caretAt(45, 4);
     QString pasted;
     for (int i = 0; i < 300; ++i)
         pasted += QStringLiteral(u"བོད་ཀྱི་སྐད་ཡིག %1\n").arg(i);
@@ -530,10 +544,9 @@ void WindowTypingTest::replaceAllIsOneStep()
     Typist w;
     QVERIFY(w.start());
     QVERIFY(w.openAndCheck(true, content));
-    w.view->runScript(placeScript);
     QStringList typedLines = content.split(QChar(u'\n'));
     for (const int line : typedAt) {
-        w.view->runScript(QStringLiteral("const [n, o] = __testPlace(%1, 1000); getSelection().collapse(n, o);").arg(line));
+        w.caretAt(line, 1000);
         typeText(w.keyTarget(), khakha + QStringLiteral(u"་"));
         typedLines[line] += khakha + QStringLiteral(u"་");
         QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(typedLines[line]); }, loadWaitMs));
@@ -589,13 +602,6 @@ void WindowTypingTest::editingInsideACheckedMark()
     QVERIFY(w.start());
     QVERIFY(w.openAndCheck(true, QStringLiteral(u"ཁྱེད་%1་ཡིན།\n").arg(misspelt)));
     QVERIFY(w.listed({misspelt}));
-    // Once the caret has gone to the end, as opening asked, it is put in the mark.
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return w.eval(QStringLiteral("String(getSelection().focusNode.nodeType === Node.TEXT_NODE && "
-                                         "!getSelection().focusNode.parentElement.closest('font'))")) == u"true";
-        },
-        loadWaitMs));
     w.view->runScript(QStringLiteral("getSelection().collapse(document.querySelector('font').firstChild, %1);")
                           .arg(caret));
     for (int i = 0; i < backspaces; ++i)

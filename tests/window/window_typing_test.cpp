@@ -40,8 +40,14 @@ struct Typist : Pipeline {
         if (!focusPage())
             return false;
         QTest::keyClick(keyTarget(), Qt::Key_End, Qt::ControlModifier);
-        // The key reaches the page on a channel of its own: a caret set
-        // before it arrives would be moved.
+        return caretAtTextEnd();
+    }
+
+    // Waits for the caret to stand after the page's last character. A key
+    // reaches the page on a channel of its own: a caret set, or a pause
+    // waited for, before it arrives would be taken for its outcome.
+    [[nodiscard]] bool caretAtTextEnd()
+    {
         return QTest::qWaitFor(
             [&] {
                 return eval(QStringLiteral("(s => { const r = document.createRange(); r.setStart(s.focusNode, s.focusOffset);"
@@ -576,31 +582,42 @@ void WindowTypingTest::replaceAllIsOneStep()
 
 void WindowTypingTest::editingInsideACheckedMark_data()
 {
+    QTest::addColumn<bool>("asYouType");
     QTest::addColumn<QString>("misspelt");
     QTest::addColumn<int>("caret");
     QTest::addColumn<int>("backspaces");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("edited");
-    QTest::newRow("a letter typed inside") << QStringLiteral(u"ཀཀ") << 1 << 0 << QStringLiteral(u"ཁ")
-                                           << QStringLiteral(u"ཀཁཀ");
-    QTest::newRow("a letter typed at the end") << QStringLiteral(u"ཀཀ") << 2 << 0 << QStringLiteral(u"ཀ")
-                                               << QStringLiteral(u"ཀཀཀ");
-    QTest::newRow("a letter taken out") << QStringLiteral(u"ཡིནནམ") << 4 << 1 << QString()
-                                        << QStringLiteral(u"ཡིནམ");
+    QTest::addColumn<bool>("stillMisspelt");
+    for (const bool asYouType : {true, false}) {
+        const char* item = asYouType ? "on" : "off";
+        QTest::addRow("a letter typed inside, item %s", item)
+            << asYouType << QStringLiteral(u"ཀཀ") << 1 << 0 << QStringLiteral(u"ཁ") << QStringLiteral(u"ཀཁཀ") << true;
+        QTest::addRow("a letter typed at the end, item %s", item)
+            << asYouType << QStringLiteral(u"ཀཀ") << 2 << 0 << QStringLiteral(u"ཀ") << QStringLiteral(u"ཀཀཀ") << true;
+        QTest::addRow("a letter taken out, item %s", item)
+            << asYouType << QStringLiteral(u"ཡིནནམ") << 4 << 1 << QString() << QStringLiteral(u"ཡིནམ") << true;
+        QTest::addRow("corrected by a key, item %s", item)
+            << asYouType << bodd << 4 << 1 << QString() << QStringLiteral(u"བོད") << false;
+    }
 }
 
 // A mark of the check edited so that its syllable is still misspelt keeps
-// its mark and its entry, with the new text; Undo brings the old one back.
+// its mark and its entry, with the new text, while the item is on; with it
+// off, or when the syllable is right now, the entry goes. Undo brings the
+// old one back, mark and entry too.
 void WindowTypingTest::editingInsideACheckedMark()
 {
+    QFETCH(bool, asYouType);
     QFETCH(QString, misspelt);
     QFETCH(int, caret);
     QFETCH(int, backspaces);
     QFETCH(QString, typed);
     QFETCH(QString, edited);
+    QFETCH(bool, stillMisspelt);
     Typist w;
     QVERIFY(w.start());
-    QVERIFY(w.openAndCheck(true, QStringLiteral(u"ཁྱེད་%1་ཡིན།\n").arg(misspelt)));
+    QVERIFY(w.openAndCheck(asYouType, QStringLiteral(u"ཁྱེད་%1་ཡིན།\n").arg(misspelt)));
     QVERIFY(w.listed({misspelt}));
     w.view->runScript(QStringLiteral("getSelection().collapse(document.querySelector('font').firstChild, %1);")
                           .arg(caret));
@@ -609,13 +626,16 @@ void WindowTypingTest::editingInsideACheckedMark()
     typeText(w.keyTarget(), typed);
     QVERIFY2(QTest::qWaitFor([&] { return w.innerText().contains(edited); }, loadWaitMs), qPrintable(w.innerText()));
     w.key(Qt::Key_End);
+    QVERIFY(w.caretAtTextEnd());
     QVERIFY(w.settled());
-    QVERIFY(w.listed({edited}));
+    QVERIFY(w.listed(asYouType && stillMisspelt ? QStringList{edited} : QStringList{}));
     QCOMPARE(w.save(), savedText(QStringLiteral(u"ཁྱེད་%1་ཡིན།\r\n").arg(edited)));
     w.key(Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(misspelt + QStringLiteral(u"་")); }, loadWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return w.innerText().contains(QStringLiteral(u"ཁྱེད་%1་").arg(misspelt)); }, loadWaitMs));
     QVERIFY(w.settled());
     QVERIFY(w.listed({misspelt}));
+    QCOMPARE(w.eval(QStringLiteral("String(window.__quillemMarks.entries.filter(e => e.live).length)")),
+             QStringLiteral("1"));
 }
 
 void WindowTypingTest::contextFindingsAsYouType()

@@ -139,7 +139,11 @@ std::vector<Rep> SyllableSlips(const std::map<std::u16string, double>& offered, 
     std::sort(common.begin(), common.end(), std::greater<>());
     if (common.size() > kSyllableSources) common.resize(kSyllableSources);
     std::map<std::u16string, std::map<std::u16string, double>> byTypo;
-    for (const auto& [share, syllable] : common) {
+    for (const auto& entry : common) {
+        // Named, not bound: clang 14 lets no lambda capture a structured
+        // binding.
+        const double share = entry.first;
+        const std::u16string& syllable = entry.second;
         ForEachEdit(syllable, [&](std::u16string_view typed) {
             if (typed.empty() || model.checkfont(typed) || IsBuiltInAccepted(typed)) return;
             auto& meant = byTypo[std::u16string(typed)];

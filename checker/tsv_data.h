@@ -5,6 +5,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checker/listed_syllables.h"
@@ -13,6 +14,10 @@ namespace quillem {
 
 // UTF-8 of the Basic Multilingual Plane to UTF-16. Throws std::runtime_error.
 std::u16string Utf8ToUtf16(const std::string& text);
+
+// UTF-16 of the Basic Multilingual Plane to UTF-8, for the files the build
+// tools write.
+std::string Utf16ToUtf8(std::u16string_view text);
 
 // The rows of a file of tab-separated fields, each row exactly fields long;
 // empty lines are skipped. Throws std::runtime_error when the file cannot be

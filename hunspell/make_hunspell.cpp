@@ -40,23 +40,6 @@ constexpr std::size_t kPerTypo = 3;             // meant syllables per typo
 constexpr double kOcrWeight = 0.05;
 constexpr double kOcrMinCount = 20;
 
-std::string Utf8(std::u16string_view text) {
-    std::string out;
-    for (char16_t unit : text) {
-        if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            out += static_cast<char>(0xC0 | unit >> 6);
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | unit >> 12);
-            out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        }
-    }
-    return out;
-}
-
 // Every string the automaton keeps alive: the model's accepted strings,
 // complete or a beginning of one.
 void Enumerate(const SyllableAutomaton& automaton, std::uint16_t state, std::u16string& prefix,
@@ -233,7 +216,7 @@ int main(int argc, char** argv) {
         std::string dic = std::to_string(words.size()) + "\n";
         std::size_t offered = 0;
         for (const std::u16string& word : words) {
-            dic += Utf8(word);
+            dic += Utf16ToUtf8(word);
             // Every accepted string is accepted, but only syllables seen in
             // text or listed are offered: the mere beginnings and the rare
             // shapes the grammars allow would crowd out the likely ones.
@@ -252,7 +235,7 @@ int main(int argc, char** argv) {
             "# Tibetan (bo): one syllable is one word. See docs/hunspell.md.\n"
             "SET UTF-8\nLANG bo\n\n"
             "# A syllable from beginning to end; the tsheg and the shad are never part of a word.\n"
-            "WORDCHARS " + Utf8(wordChars) + "\n\n"
+            "WORDCHARS " + Utf16ToUtf8(wordChars) + "\n\n"
             "# A program that hands over several syllables at once gets each one checked.\n"
             "BREAK 6\nBREAK \u0F0B\nBREAK ^\u0F0B\nBREAK \u0F0B$\nBREAK \u0F0C\nBREAK ^\u0F0C\nBREAK \u0F0C$\n\n"
             "# Precomposed long vowels are judged as the pairs they stand for.\n"
@@ -261,14 +244,14 @@ int main(int argc, char** argv) {
             "NOSUGGEST !\n"
             "# Syllables are parted by a tsheg, never by a space.\n"
             "NOSPLITSUGS\n\n";
-        aff += "TRY " + Utf8(std::u16string(units.begin(), units.end())) + "\n\n";
+        aff += "TRY " + Utf16ToUtf8(std::u16string(units.begin(), units.end())) + "\n\n";
         std::map<std::u16string, double> offeredShare;
         for (const auto& [syllable, share] : seen)
             if (std::binary_search(words.begin(), words.end(), syllable)) offeredShare[syllable] = share;
         std::vector<Rep> reps = SyllableSlips(offeredShare, model);
         for (Rep& rep : Slips(unitShare, data + "/ocr-confusions.tsv", units)) reps.push_back(std::move(rep));
         aff += "# The commonest slips, likeliest first: typed, then meant.\nREP " + std::to_string(reps.size()) + "\n";
-        for (const Rep& rep : reps) aff += "REP " + Utf8(rep.Typed) + " " + Utf8(rep.Meant) + "\n";
+        for (const Rep& rep : reps) aff += "REP " + Utf16ToUtf8(rep.Typed) + " " + Utf16ToUtf8(rep.Meant) + "\n";
         WriteIfChanged(outDir + "/bo.dic", dic);
         WriteIfChanged(outDir + "/bo.aff", aff);
         std::printf("make_hunspell: %zu words, %zu of them offered as suggestions\n", words.size(), offered);

@@ -5,20 +5,21 @@
 window.__quillemCalls = (() => {
     const marks = () => window.__quillemMarkRegistry();
 
-    // Inserts plain text at the selection by typing it: the text of each
-    // line, and a line break between two. Typing keeps every character:
-    // spaces that would collapse are written as no-break spaces, which Save
-    // reads as spaces, where inserted mark-up would lose them, and a line
-    // break stays in the block of lines it is typed in. Typing commands at
-    // one caret are one step for Undo.
-    // Many lines go in at once (large_paste.js).
-    const insertPlain = text => window.__quillemLargePaste(text) ||
-        text.split(/\r\n|\r|\n/).forEach((line, i) => {
-            if (i)
-                document.execCommand('insertLineBreak');
-            if (line)
-                document.execCommand('insertText', false, line);
-        });
+    // Types plain text at the selection: the text of each line, and a line
+    // break between two. Typing keeps every character: spaces that would
+    // collapse are written as no-break spaces, which Save reads as spaces,
+    // where inserted mark-up would lose them, and a line break stays in the
+    // block of lines it is typed in. Typing commands at one caret are one
+    // step for Undo.
+    const typePlain = text => text.split(/\r\n|\r|\n/).forEach((line, i) => {
+        if (i)
+            document.execCommand('insertLineBreak');
+        if (line)
+            document.execCommand('insertText', false, line);
+    });
+    // Inserts plain text at the selection; many lines go in at once
+    // (large_paste.js).
+    const insertPlain = text => window.__quillemLargePaste(text) || typePlain(text);
 
     // The elements handed out as handles, by number. Holding them here keeps
     // an element alive after it has left the page, as the program expects.
@@ -88,6 +89,7 @@ window.__quillemCalls = (() => {
     };
 
     return {
+        typePlain,
         insertPlain,
 
         setDesignMode: mode => {

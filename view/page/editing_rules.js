@@ -12,7 +12,7 @@
 //   leaves the lines that it leaves on the same text held whole.
 (function () {
     const editable = event => document.designMode === 'on' || (event.target && event.target.isContentEditable);
-    const insertPlain = window.__quillemCalls.insertPlain;
+    const { insertPlain, typePlain } = window.__quillemCalls;
     const blockOf = node => (node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement)
                                 ?.closest('div[data-quillem-lines]');
     const indexOf = node => Array.prototype.indexOf.call(node.parentNode.childNodes, node);
@@ -164,9 +164,11 @@
         typeOverBlocks(last.span, last.text + key);
         return true;
     };
+    // Many lines go in at once, whatever the selection; fewer are typed,
+    // over blocks as one step with the rest of the edit.
     const paste = text => {
-        if (!window.__quillemLargePaste(text) && !replaceSelection('insertFromPaste', () => insertPlain(text)))
-            insertPlain(text);
+        if (!window.__quillemLargePaste(text) && !replaceSelection('insertFromPaste', () => typePlain(text)))
+            typePlain(text);
     };
     // The window's editing commands run as document commands, which the
     // engine carries out without a beforeinput event: Cut, Delete and Paste

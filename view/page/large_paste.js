@@ -133,7 +133,7 @@ window.__quillemLargePaste = (() => {
         const rest = document.createRange();
         rest.setStart(range.endContainer, range.endOffset);
         rest.setEnd(endBlock, endBlock.childNodes.length);
-        const beforeMarkup = markupOf(from), restMarkup = markupOf(rest);
+        const beforeMarkup = markupOf(before), restMarkup = markupOf(rest);
         // Text left between blocks by an edit: the stretch would hold blocks.
         if (beforeMarkup === null || restMarkup === null)
             return false;
